@@ -1,0 +1,22 @@
+// Text services of the platform that portable code needs: the lead-byte test, the
+// next-character step and the case-insensitive comparison of the active ANSI code page.
+// On Windows they are the system's own calls; the host build answers from tables of
+// code pages 1252 and 932, switchable so that tests can run double-byte cases.
+#pragma once
+
+// 1 if c begins a double-byte character in the active code page.
+int DmText_IsLeadByte(unsigned char c);
+
+// The character after the one at p.  A double-byte character is stepped over whole, but
+// never past the terminator: a lead byte right before the terminator is a character of
+// its own.  At the terminator the result is p itself.
+const char* DmText_Next(const char* p);
+char* DmText_Next(char* p);
+
+// Compares two strings without regard to case, in the manner of the platform's
+// lstrcmpi: negative, zero or positive.
+int DmText_CompareNoCase(const char* a, const char* b);
+
+// Host build only: chooses the code page that the three services above follow
+// (1252 or 932; 1252 at start).  Returns 0 for a code page without tables.
+int DmText_SetCodePage(unsigned codePage);

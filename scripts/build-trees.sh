@@ -1,0 +1,37 @@
+# Sourced by the two README commands: configures and builds the build trees.
+#   dm_build_native, dm_build_win32, dm_build_fuzz
+
+dm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
+dm_jobs=$(nproc)
+# Sessions that work side by side keep build trees of their own under DM_BUILD_ROOT.
+dm_build_root=${DM_BUILD_ROOT:-$dm_root/build}
+
+dm_configure() {
+  local dir=$1; shift
+  cmake -S "$dm_root" -B "$dm_build_root/$dir" -G Ninja -DDM_WERROR=ON "$@" >/dev/null
+}
+
+dm_build_native() {
+  echo "== build: native tree"
+  dm_configure native && cmake --build "$dm_build_root/native" -j "$dm_jobs"
+}
+
+dm_build_win32() {
+  echo "== build: win32 tree"
+  dm_configure win32 -DCMAKE_TOOLCHAIN_FILE="$dm_root/cmake/mingw-i686.cmake" &&
+    cmake --build "$dm_build_root/win32" -j "$dm_jobs"
+}
+
+dm_build_fuzz() {
+  echo "== build: fuzz tree (clang)"
+  dm_configure fuzz -DDM_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &&
+    cmake --build "$dm_build_root/fuzz" -j "$dm_jobs"
+}
+
+dm_install_dist() {
+  echo "== dist: deliverables"
+  rm -rf "$dm_root/dist"
+  mkdir -p "$dm_root/dist"
+  cmake --install "$dm_build_root/win32" --prefix "$dm_root/dist" >/dev/null &&
+    ls -l "$dm_root/dist"
+}

@@ -1,0 +1,81 @@
+# Sourced by every script that runs Wine: one throwaway prefix and one Xvfb, sandboxed so
+# that nothing a program does in the prefix can reach the machine's own files.
+#   wine_sandbox_start DIR   creates DIR/wineprefix and DIR/wine-home, starts Xvfb,
+#                            maps DIR/bin (when it exists) as drive T:
+#   wine_sandbox_stop        ends wineserver and Xvfb; installed as the EXIT trap
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win32
+
+wine_sandbox_xvfb_pid=""
+
+wine_sandbox_stop() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
+  if [ -n "$wine_sandbox_xvfb_pid" ]; then
+    kill "$wine_sandbox_xvfb_pid" 2>/dev/null || true
+    wait "$wine_sandbox_xvfb_pid" 2>/dev/null || true
+    wine_sandbox_xvfb_pid=""
+  fi
+}
+
+wine_sandbox_start_xvfb() {
+  local log=$1 n
+  for n in $(seq 90 160); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+    wine_sandbox_xvfb_pid=$!
+    for _ in $(seq 50); do
+      if [ -S "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$wine_sandbox_xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wine_sandbox_xvfb_pid" 2>/dev/null || true
+    wait "$wine_sandbox_xvfb_pid" 2>/dev/null || true
+    wine_sandbox_xvfb_pid=""
+  done
+  echo "wine-sandbox: could not start Xvfb" >&2
+  return 1
+}
+
+wine_sandbox_start() {
+  local dir
+  dir=$(cd "$1" && pwd -P) || return 1
+  export WINEPREFIX=$dir/wineprefix
+  # Wine links the prefix's Desktop, Documents and other shell folders into $HOME; a
+  # scratch HOME keeps them away from the machine's real ones, one folder each.
+  export HOME=$dir/wine-home
+  unset LC_ALL || true
+  export LANG=C.UTF-8
+  trap wine_sandbox_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+
+  wine_sandbox_start_xvfb "$dir/xvfb.log" || return 1
+
+  rm -rf "$WINEPREFIX" "$HOME"
+  mkdir -p "$HOME"/{Desktop,Documents,Downloads,Music,Pictures,Videos,Templates}
+  echo "wine-sandbox: creating prefix $WINEPREFIX"
+  if ! wineboot -i >"$dir/wineboot.log" 2>&1; then
+    cat "$dir/wineboot.log" >&2
+    return 1
+  fi
+  wineserver -w
+  # Wine maps Z: to / by default; only C: (the prefix's own drive) and T: stay.
+  local dev
+  for dev in "$WINEPREFIX"/dosdevices/*; do
+    case "$(basename "$dev")" in
+      c:) ;;
+      *) rm -f "$dev" ;;
+    esac
+  done
+  if [ -d "$dir/bin" ]; then
+    ln -s "$dir/bin" "$WINEPREFIX/dosdevices/t:"
+  fi
+}
