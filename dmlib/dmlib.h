@@ -7,6 +7,7 @@
 // declarations that need Windows types appear only then.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "dmtext.h"
@@ -25,7 +26,9 @@ enum { DM_MAX_PATH = 260 };
 // Copyline, Listnode)
 
 // The link at the head of every record kept in a list.  A list is named by its head:
-// a cell holding the first node, null when the list is empty.
+// a cell holding the first node, null when the list is empty.  Nodes that
+// ListNode_FreeList releases are single blocks from calloc (zero-filled, so a new node
+// enters a list with an empty next), released with free.
 struct ListNode {
     ListNode* prev;
     ListNode* next;
@@ -38,22 +41,34 @@ struct TokenState {
     uint32_t remaining;  // bytes after that delimiter; 0 when no token follows
 };
 
+// Blanks are the space and the tab.  A null string is left alone.
 void TrimLeadingSpaces(char* s);
 void TrimTrailingSpaces(char* s);
 void TrimString(char* s);
 
+// The first single-byte ch in s, never a trail byte; null when there is none (and for
+// ch 0).
 char* FindCharacter(const char* s, char ch);
 
+// Cuts s in place at each delimiter.  Adjacent delimiters give an empty token, a
+// delimiter at the very end gives no empty last token, an empty string no token.
 char* GetFirstToken(char* s, char delimiter, TokenState* state);
 char* GetNextToken(TokenState* state);
 
+// Splits s in place into exactly count fields, each trimmed and copied into fields[i]
+// (sizes[i] bytes).  1 when all were found; else 0, with the fields before the missing
+// delimiter written.  Text after a further delimiter is ignored.
 int ParseDelimitedString(char* s, char delimiter, int count, char* const* fields,
                          const int* sizes);
 
-// Appends src to dst; size is the size of dst's whole buffer.
+// Appends src to dst; size is the size of dst's whole buffer, not the room left.
 char* lstrcatn(char* dst, const char* src, int size);
 
+// Copies the line that begins text (up to "\r\n", the only line end) into buf and
+// returns the start of the next line, or the terminator after the last.
 const char* CopyLineOfText(const char* text, char* buf, int size);
+// The start of the first line of text that, trimmed, equals line without regard to
+// case; only the first 1024 bytes of a line take part.
 const char* FindLineOfText(const char* text, const char* line);
 
 int ListNode_IsValid(const void* node);
@@ -85,17 +100,117 @@ int GetSourcePath(HMODULE module, char* out, int outSize);
 // ---------------------------------------------------------------------------------
 // INI sections (Inifile)
 
+// One line of a section.  A verbatim line (no "=", or a ";" before the first "=") keeps
+// the whole trimmed line in key and has no value.
+struct IniFileEntry {
+    ListNode link;  // first, so that an entry is its own list node
+    char* key;
+    char* value;
+    int32_t isVerbatim;
+};
+
+// A section's entries in file order, in a heap block of its own owned by the reader.
+struct IniSectionList {
+    ListNode* first;
+};
+
+// The platform hands sections over as a block of lines, each ended by a NUL, the block
+// ended by one more NUL.  The parser reads at most blockSize bytes, so a block that lost
+// its final NUL is still read safely.  Both give null when memory runs out; the builder
+// gives the block's size in bytes, final NUL included.
+IniSectionList* IniFile_ListFromBlock(const char* block, size_t blockSize);
+char* IniFile_BlockFromList(const IniSectionList* list, size_t* blockSize);
+
+IniFileEntry* IniFile_FindEntry(IniSectionList* list, const char* key, const char* word,
+                                int anyValue);
+char* IniFile_FindValueWord(char* value, const char* word);
+void IniFile_RemoveOneValue(IniSectionList* list, IniFileEntry* entry, const char* word);
+int IniFile_AddEntry(IniSectionList* list, const char* key, const char* value,
+                     int anyValue, int replace);
+void IniFile_RemoveEntry(IniSectionList* list, IniFileEntry** entryRef);
+void IniFile_FreeSectionList(IniSectionList** listRef);
+IniFileEntry* IniFileEntry_Create(const char* key, const char* value);
+void IniFileEntry_SetEmpty(IniFileEntry* entry);
+
+// Win32 code: the section through the platform's profile functions.
+IniSectionList* IniFile_ReadSection(const char* fileName, const char* sectionName);
+int IniFile_WriteSection(const char* fileName, const char* sectionName,
+                         const IniSectionList* list);
+
 // ---------------------------------------------------------------------------------
 // Replace and delete at restart (rfor)
+
+// The text edit of "wininit.ini": puts entryLine directly below the first "[rename]"
+// header, adding the header at the end when there is none.  text is the file's bytes
+// (textSize of them, not necessarily terminated).  On WININIT_EDIT_ADDED *newText is a
+// new heap block (free() it) of *newSize bytes plus a terminator; every old byte is in
+// it unchanged, before and after the one inserted run.
+enum WininitEditResult {
+    WININIT_EDIT_NO_MEMORY = 0,
+    WININIT_EDIT_ADDED = 1,
+    WININIT_EDIT_ALREADY_THERE = 2,
+};
+int WininitIni_AddEntryToText(const char* text, size_t textSize, const char* entryLine,
+                              char** newText, size_t* newSize);
+
+// Win32 code.  destination null deletes source at the next start of the system.
+int ReplaceFileOnReboot(const char* destination, const char* source);
+int AddFileToWininitIni(const char* destination, const char* source);
 
 // ---------------------------------------------------------------------------------
 // Registry (Regkey, Delkey)
 
+int SplitRegistryKeyString(const char* keyPath, char* root, int rootSize, char* subKey,
+                           int subKeySize);
+
+// Win32 code.  Every key opened below rootKey is closed again before the call returns.
+#ifdef _WINDOWS_
+HKEY GetMasterKeyFromString(const char* name);
+void SetRegistryDWordValue(HKEY rootKey, const char* subKey, const char* valueName,
+                           DWORD value);
+void SetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName,
+                            const char* text);
+int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName,
+                           char* buffer, int size);
+int IsRegKeyEmpty(HKEY rootKey, const char* subKey);
+int DoesRegKeyExistEx(HKEY rootKey, const char* subKey);
+int DeleteRegKeyEx(HKEY rootKey, const char* subKey);
+int DeleteRegKeyTree(HKEY rootKey, const char* subKey);
+// valueName "@" names the key's default value.
+void DeleteRegValue(HKEY rootKey, const char* subKey, const char* valueName);
+#endif
+
 // ---------------------------------------------------------------------------------
 // Files, folders and tree removal (Isdir, Isfile, isread, filesize, dirempty, Remtree)
 
+// 1 when fullPath is a folder that no tree removal may take: a drive root, a network
+// share root, the Windows or system folder, or a folder that holds one of them.  All
+// three paths are absolute; case and one trailing backslash do not matter.
+int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
+                          const char* systemDir);
+
+// Win32 code.
+int IsDir(const char* path);
+int IsFile(const char* path);
+int IsFileReadOnly(const char* path);
+uint32_t GetSizeOfFile(const char* path);
+int IsDirEmpty(const char* path);
+// Changes the process's current directory while it runs; no other thread may rely on it.
+void RemoveTree(const char* path);
+
 // ---------------------------------------------------------------------------------
 // Shortcuts and special folders (Shortcut, Delshcut, Specfldr, Pidl)
+
+// Win32 code.  The shell link operations need COM on the calling thread.
+void DeleteShortcutsToFile(const char* folder, const char* target);
+void DeleteShortcutsInFolder(const char* folder, const char* target);
+int CreateShortcut(const char* linkPath, const char* target);
+int GetSpecialFolderPath(int folderId, char* out, int outSize);
+// Releases a shell item list (the shell's own record; declared here without its header).
+void FreeItemIDList(struct _ITEMIDLIST* itemList);
+#ifdef _WINDOWS_
+int ResolveShortcut(HWND window, const char* linkPath, char* out, int outSize);
+#endif
 
 // ---------------------------------------------------------------------------------
 // Display properties sheet detection (Flipper)

@@ -4,6 +4,8 @@
 // code pages 1252 and 932, switchable so that tests can run double-byte cases.
 #pragma once
 
+#include <stddef.h>
+
 // 1 if c begins a double-byte character in the active code page.
 int DmText_IsLeadByte(unsigned char c);
 
@@ -16,6 +18,17 @@ char* DmText_Next(char* p);
 // Compares two strings without regard to case, in the manner of the platform's
 // lstrcmpi: negative, zero or positive.
 int DmText_CompareNoCase(const char* a, const char* b);
+
+// Copies src into dst, a buffer of size bytes: at most size - 1 bytes, cut before a
+// character that would not fit whole, and always terminated.  A double-byte character is
+// never split, because a lone lead byte left at the end would swallow whatever is later
+// appended (a backslash, say).  Nothing is written when size is 0 or less.  Returns the
+// number of bytes copied.
+int DmText_Copy(char* dst, const char* src, int size);
+
+// As DmText_Copy, for at most the first srcLen bytes of src (srcLen should end on a
+// character boundary).
+int DmText_CopyPart(char* dst, const char* src, size_t srcLen, int size);
 
 // Host build only: chooses the code page that the three services above follow
 // (1252 or 932; 1252 at start).  Returns 0 for a code page without tables.

@@ -1,0 +1,27 @@
+// Bounded copies that respect character boundaries, over the text services of dmtext.h.
+#include "dmtext.h"
+
+#include <string.h>
+
+int DmText_CopyPart(char* dst, const char* src, size_t srcLen, int size)
+{
+    if (size <= 0)
+        return 0;
+    const size_t room = static_cast<size_t>(size) - 1;
+    size_t len = 0;
+    while (src[len] != '\0') {
+        const size_t end = static_cast<size_t>(DmText_Next(src + len) - src);
+        if (end > srcLen || end > room)
+            break;
+        len = end;
+    }
+    // memmove: callers shift text left inside one buffer (the trims do).
+    memmove(dst, src, len);
+    dst[len] = '\0';
+    return static_cast<int>(len);
+}
+
+int DmText_Copy(char* dst, const char* src, int size)
+{
+    return DmText_CopyPart(dst, src, static_cast<size_t>(-1), size);
+}
