@@ -111,21 +111,6 @@ void UpdateMeteor(SkylineState& state, SkylineSurface& surface, int width, int h
         TryLaunchMeteor(state, surface, width);
 }
 
-void PlaceFlasher(SkylineState& state, int height)
-{
-    int best = height;
-    state.flasherX = 0;
-    state.flasherY = 0;
-    for (int i = 0; i < state.count; ++i) {
-        const Building& b = state.buildings[i];
-        if (b.top < best) {
-            best = b.top;
-            state.flasherY = b.top - 4;
-            state.flasherX = ((b.left + b.right) >> 1) - 2;
-        }
-    }
-}
-
 } // namespace
 
 void SeedRandom(uint32_t seed)
@@ -146,6 +131,23 @@ int MinRandom(int n)
     int a = Random(n);
     int b = Random(n);
     return a < b ? a : b;
+}
+
+// The first of several equally tall buildings wins; a roof at the bottom edge never
+// carries the flasher.
+void PlaceFlasher(SkylineState& state, int height)
+{
+    int best = height;
+    state.flasherX = 0;
+    state.flasherY = 0;
+    for (int i = 0; i < state.count; ++i) {
+        const Building& b = state.buildings[i];
+        if (b.top < best) {
+            best = b.top;
+            state.flasherY = b.top - 4;
+            state.flasherX = ((b.left + b.right) >> 1) - 2;
+        }
+    }
 }
 
 int HitTest(const SkylineState& state, int x, int y)

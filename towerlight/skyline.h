@@ -72,6 +72,7 @@ int MinRandom(int n);
 int HitTest(const SkylineState& state, int x, int y);
 void PlotWindow(const SkylineState& state, SkylineSurface& surface, int px, int py, int i);
 
+void PlaceFlasher(SkylineState& state, int height);
 void Layout(SkylineState& state, SkylineSurface& surface, int width, int height);
 void Frame(SkylineState& state, SkylineSurface& surface, int width, int height);
 void FlasherOff(SkylineState& state, SkylineSurface& surface);
