@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "dmlib.h"
+
+int IsDir(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    return static_cast<int>(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

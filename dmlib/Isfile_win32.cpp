@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "dmlib.h"
+
+int IsFile(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+}
