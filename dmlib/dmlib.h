@@ -214,3 +214,26 @@ int ResolveShortcut(HWND window, const char* linkPath, char* out, int outSize);
 
 // ---------------------------------------------------------------------------------
 // Display properties sheet detection (Flipper)
+
+// The process that shows the display properties sheet with the suite's page holds a
+// hidden top-level window of this class on the sheet's thread; any program can tell
+// from it that the page is loaded, and post it WM_FLIPPER_FLIP to bring the sheet to
+// the front on that page.
+#define DUSKMERE_FLIPPER_CLASS "Duskmere Flipper"
+
+#ifdef _WINDOWS_
+#include <prsht.h>
+
+// The same number as PSM_SETCURSEL; posted to the flipper window with 0, 0.
+#define WM_FLIPPER_FLIP (WM_USER + 101)
+
+BOOL IsDuskmerePageLoaded(void);
+BOOL FlipToDuskmerePage(void);
+// The page's side: the flipper window on the sheet's thread, and the page it brings
+// up.  Until SetDuskmerePage is called a flip request changes nothing.
+HWND CreateFlipperWindow(HINSTANCE instance);
+void SetDuskmerePage(HPROPSHEETPAGE page);
+void SetDuskmereHwnd(HWND pageWindow);
+LRESULT CALLBACK FlipperWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+#endif
+
