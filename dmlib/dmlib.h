@@ -80,20 +80,36 @@ void ListNode_RemoveFromList(ListNode** head, ListNode* node);
 // ---------------------------------------------------------------------------------
 // Path names (pathname, Spltpath, Bkslash, Bldpath, Srcpath)
 
+// Joins the parts that are not null or empty into out (DM_MAX_PATH bytes).  A folder is
+// always joined with a backslash and ends with one; an extension gets its dot.
 void MakePathName(char* out, const char* drive, const char* folder, const char* name,
                   const char* extension);
+// Each output that is not null takes DM_MAX_PATH bytes.  The drive part is "C:" or
+// "\\server\share"; the folder part runs to the last backslash, included; the
+// extension begins at the last dot of the final component.
 void SplitPath(const char* path, char* drive, char* folder, char* name, char* extension);
+// Copies the drive part to drive (when not null) and returns where the rest begins.
 const char* GetDriveFromPath(const char* path, char* drive);
+// path's buffer needs room for one more character.
 void AddTrailingBackslash(char* path);
+// As AddTrailingBackslash within a buffer of size bytes; 0 when there is no room.
+int AddTrailingBackslashBounded(char* path, int size);
 void RemoveTrailingBackslash(char* path);
+// The first byte of the last character of s, or its terminator when s is empty.
 const char* FindLastChar(const char* s);
 char* FindLastChar(char* s);
+// out = dir without one trailing backslash, a backslash, fname; cut to outSize.
 void BuildPathFromDirAndFname(const char* dir, const char* fname, char* out, int outSize);
 
-// Win32 code.
+// Win32 code.  1 when the name is well formed: the root of its drive has a type (no
+// volume is needed) and no name holds one of <>:"|*?.
 int IsPathNameValid(const char* path);
+// shortPath with every folder and the final name under its long, stored name; the
+// length of out, or 0 (out then holds a copy of shortPath) when nothing exists there
+// or it holds a wildcard.  *namePart points at the file name inside out.
 int GetLongPathName(const char* shortPath, char* out, int outSize, char** namePart);
 #ifdef _WINDOWS_
+// The folder of module's file (null: the program), with its final backslash.
 int GetSourcePath(HMODULE module, char* out, int outSize);
 #endif
 
