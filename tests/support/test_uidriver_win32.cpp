@@ -3,10 +3,14 @@
 #include "test_uidriver_dialog.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
+#include <wincodec.h>
 
 #include <stdio.h>
 #include <string.h>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,39 +214,76 @@ TEST_F(DrivenDialogTest, AnswersTheMessageBoxThatAClickOpens) {
   }
 }
 
-// Width and height from the header of a PNG file, or false when it is no PNG.
-bool ReadPngSize(const char *path, unsigned *width, unsigned *height) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  unsigned char header[24];
-  FILE *file = fopen(path, "rb");
-  if (!file) return false;
-  bool complete = fread(header, 1, sizeof header, file) == sizeof header;
-  fclose(file);
-  if (!complete || memcmp(header, kSignature, 8) != 0 || memcmp(header + 12, "IHDR", 4) != 0)
-    return false;
-  auto bigEndian = [&](int at) {
-    return unsigned(header[at]) << 24 | unsigned(header[at + 1]) << 16 |
-           unsigned(header[at + 2]) << 8 | header[at + 3];
-  };
-  *width = bigEndian(16);
-  *height = bigEndian(20);
-  return true;
+struct Picture {
+  UINT width = 0;
+  UINT height = 0;
+  std::vector<DWORD> pixels;  // 0xAARRGGBB, top row first
+};
+
+// Reads a PNG back through the platform decoder.
+bool DecodePng(const char *path, Picture *picture) {
+  WCHAR widePath[MAX_PATH];
+  MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH);
+  IWICImagingFactory *factory = NULL;
+  IWICBitmapDecoder *decoder = NULL;
+  IWICBitmapFrameDecode *frame = NULL;
+  IWICBitmapSource *converted = NULL;
+  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, NULL, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void **>(&factory));
+  if (SUCCEEDED(hr))
+    hr = factory->CreateDecoderFromFilename(widePath, &GUID_VendorMicrosoft, GENERIC_READ,
+                                            WICDecodeMetadataCacheOnDemand, &decoder);
+  if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+  if (SUCCEEDED(hr)) hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted);
+  if (SUCCEEDED(hr)) hr = converted->GetSize(&picture->width, &picture->height);
+  if (SUCCEEDED(hr)) {
+    picture->pixels.assign(picture->width * picture->height, 0);
+    hr = converted->CopyPixels(NULL, picture->width * 4, picture->pixels.size() * 4,
+                               reinterpret_cast<BYTE *>(picture->pixels.data()));
+  }
+  if (converted) converted->Release();
+  if (frame) frame->Release();
+  if (decoder) decoder->Release();
+  if (factory) factory->Release();
+  return SUCCEEDED(hr);
 }
 
-TEST_F(DrivenDialogTest, SavesAScreenshotOfTheWindowsSize) {
+// The number of different colours in a part of the picture: a drawn button shows at
+// least its face, its edge and its label.
+size_t ColoursIn(const Picture &picture, const RECT &part) {
+  std::set<DWORD> colours;
+  for (LONG y = part.top; y < part.bottom && y < LONG(picture.height); ++y)
+    for (LONG x = part.left; x < part.right && x < LONG(picture.width); ++x)
+      colours.insert(picture.pixels[y * picture.width + x]);
+  return colours.size();
+}
+
+TEST_F(DrivenDialogTest, SavesAScreenshotOfTheWholePaintedWindow) {
   char path[MAX_PATH];
   GetTempPathA(MAX_PATH, path);
   snprintf(path + strlen(path), MAX_PATH - strlen(path), "uidriver_%lu.png",
            GetCurrentProcessId());
   DeleteFileA(path);
-  ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog_, path));
-  RECT rect;
-  ASSERT_TRUE(GetWindowRect(dialog_, &rect));
-  unsigned width = 0, height = 0;
-  EXPECT_TRUE(ReadPngSize(path, &width, &height));
-  EXPECT_EQ(unsigned(rect.right - rect.left), width);
-  EXPECT_EQ(unsigned(rect.bottom - rect.top), height);
+  // Taken straight after the dialog opened, before all its controls have painted.
+  ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog_, path, kWaitMs));
+  ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_APARTMENTTHREADED));
+  Picture picture;
+  bool decoded = DecodePng(path, &picture);
+  CoUninitialize();
   DeleteFileA(path);
+  ASSERT_TRUE(decoded);
+
+  RECT window;
+  ASSERT_TRUE(GetWindowRect(dialog_, &window));
+  EXPECT_EQ(UINT(window.right - window.left), picture.width);
+  EXPECT_EQ(UINT(window.bottom - window.top), picture.height);
+  // The buttons in the last row paint last.
+  for (int id : {IDOK, IDCANCEL}) {
+    RECT button;
+    ASSERT_TRUE(GetWindowRect(Control(id), &button));
+    OffsetRect(&button, -window.left, -window.top);
+    EXPECT_LE(3u, ColoursIn(picture, button)) << "button " << id;
+  }
 }
 
 TEST_F(DrivenDialogTest, GivesUpWhenNothingHappens) {

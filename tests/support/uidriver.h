@@ -31,7 +31,8 @@
 //   the default button, Esc cancels, Space presses the focused button). They take effect
 //   when that thread next reads its queue: wait for the effect (Ui_WaitFor,
 //   Ui_WaitWindowGone, Ui_WaitForCheck) rather than reading at once.
-//   Screenshots are for people to look at; they show the window as it is on the screen.
+//   Screenshots are for people to look at; they show the window as it is on the screen,
+//   taken once everything in it has painted.
 #ifndef DUSKMERE_UIDRIVER_H
 #define DUSKMERE_UIDRIVER_H
 
@@ -95,7 +96,8 @@ int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessag
 // Presses the box's button (IDOK, IDCANCEL, IDYES, IDNO, ...) and waits until it is gone.
 int Ui_AnswerMessageBox(const UiMessageBox *box, int buttonId, DWORD timeoutMs);
 
-// Saves the window, frame included, as a PNG of the window's size.
-int Ui_SaveScreenshot(HWND window, const char *pngPath);
+// Saves the window, frame included, as a PNG of the window's size, once the window and
+// its controls have painted (Ui_Timeout when they do not within the timeout).
+int Ui_SaveScreenshot(HWND window, const char *pngPath, DWORD timeoutMs);
 
 #endif

@@ -154,7 +154,22 @@ LPARAM KeyLParam(UINT virtualKey, bool up) {
   return lParam;
 }
 
-bool ResultIsError(int result) { return result < 0; }
+BOOL CALLBACK CheckChildPainted(HWND child, LPARAM param) {
+  if (IsWindowVisible(child) && GetUpdateRect(child, NULL, FALSE)) {
+    *reinterpret_cast<bool *>(param) = false;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A window paints when its thread finds its queue empty, so one that has just opened may
+// not have drawn all its controls yet; the update regions tell, from any thread.
+bool IsPainted(HWND window) {
+  if (GetUpdateRect(window, NULL, FALSE)) return false;
+  bool painted = true;
+  EnumChildWindows(window, CheckChildPainted, reinterpret_cast<LPARAM>(&painted));
+  return painted;
+}
 
 }  // namespace
 
@@ -290,10 +305,10 @@ int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessag
   if (!window) return Ui_Timeout;
   box->window = window;
   int result = Ui_GetText(window, box->caption, sizeof box->caption, timeoutMs);
-  if (!ResultIsError(result))
+  if (result >= 0)
     result = Ui_GetText(GetDlgItem(window, kMessageBoxTextId), box->text, sizeof box->text,
                         timeoutMs);
-  return ResultIsError(result) ? result : Ui_Ok;
+  return result < 0 ? result : Ui_Ok;
 }
 
 int Ui_AnswerMessageBox(const UiMessageBox *box, int buttonId, DWORD timeoutMs) {
@@ -301,13 +316,15 @@ int Ui_AnswerMessageBox(const UiMessageBox *box, int buttonId, DWORD timeoutMs) 
   HWND button = GetDlgItem(box->window, buttonId);
   if (!button) return Ui_NoControl;
   int result = Ui_Click(button, timeoutMs);
-  if (ResultIsError(result)) return result;
+  if (result < 0) return result;
   return Ui_WaitWindowGone(box->window, timeoutMs);
 }
 
-int Ui_SaveScreenshot(HWND window, const char *pngPath) {
+int Ui_SaveScreenshot(HWND window, const char *pngPath, DWORD timeoutMs) {
+  if (!pngPath || !IsWindow(window)) return Ui_BadWindow;
+  if (!PollUntil(timeoutMs, [&] { return IsPainted(window); })) return Ui_Timeout;
   RECT rect;
-  if (!pngPath || !IsWindow(window) || !GetWindowRect(window, &rect)) return Ui_BadWindow;
+  if (!GetWindowRect(window, &rect)) return Ui_BadWindow;
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return Ui_Failed;
 
