@@ -9,11 +9,11 @@
 namespace {
 
 // The link object and its file interface; both null when either cannot be had.
-struct ShellLink {
+struct LinkObject {
     IShellLinkA* link = nullptr;
     IPersistFile* file = nullptr;
 
-    ShellLink()
+    LinkObject()
     {
         if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_IShellLinkA, reinterpret_cast<void**>(&link)))) {
@@ -26,15 +26,15 @@ struct ShellLink {
             link = nullptr;
         }
     }
-    ~ShellLink()
+    ~LinkObject()
     {
         if (file)
             file->Release();
         if (link)
             link->Release();
     }
-    ShellLink(const ShellLink&) = delete;
-    ShellLink& operator=(const ShellLink&) = delete;
+    LinkObject(const LinkObject&) = delete;
+    LinkObject& operator=(const LinkObject&) = delete;
 
     bool ready() const { return link && file; }
 };
@@ -55,14 +55,14 @@ int ResolveShortcut(HWND window, const char* linkPath, char* out, int outSize)
     WCHAR widePath[DM_MAX_PATH];
     if (!linkPath || !WidenPath(linkPath, widePath))
         return 0;
-    ShellLink shellLink;
-    if (!shellLink.ready() || FAILED(shellLink.file->Load(widePath, STGM_READ)))
+    LinkObject linkObject;
+    if (!linkObject.ready() || FAILED(linkObject.file->Load(widePath, STGM_READ)))
         return 0;
     // No dialog, any match, and a search for a moved target that gives up after 1 ms.
     const DWORD resolveFlags = SLR_NO_UI | SLR_ANY_MATCH | (1u << 16);
-    if (FAILED(shellLink.link->Resolve(window, resolveFlags)))
+    if (FAILED(linkObject.link->Resolve(window, resolveFlags)))
         return 0;
-    if (FAILED(shellLink.link->GetPath(out, outSize, nullptr, 0)))
+    if (FAILED(linkObject.link->GetPath(out, outSize, nullptr, 0)))
         out[0] = '\0';
     out[outSize - 1] = '\0';
     return 1;
@@ -73,9 +73,9 @@ int CreateShortcut(const char* linkPath, const char* target)
     WCHAR widePath[DM_MAX_PATH];
     if (!linkPath || !target || !WidenPath(linkPath, widePath))
         return 0;
-    ShellLink shellLink;
-    if (!shellLink.ready())
+    LinkObject linkObject;
+    if (!linkObject.ready())
         return 0;
-    shellLink.link->SetPath(target);
-    return SUCCEEDED(shellLink.file->Save(widePath, FALSE)) ? 1 : 0;
+    linkObject.link->SetPath(target);
+    return SUCCEEDED(linkObject.file->Save(widePath, FALSE)) ? 1 : 0;
 }
