@@ -20,14 +20,6 @@ bool HoldsAnyOf(const char* text, const char* characters)
     return false;
 }
 
-// The absolute form of path in a path buffer; false when there is none or it does not
-// fit, since a cut path would name something else.
-bool GetFullPath(const char* path, char (&full)[DM_MAX_PATH])
-{
-    const DWORD len = GetFullPathNameA(path, DM_MAX_PATH, full, nullptr);
-    return len != 0 && len < DM_MAX_PATH;
-}
-
 // The name the file system stores for the entry at path, the long name; false when
 // nothing is there.
 bool FindStoredName(const char* path, char (&name)[MAX_PATH])
@@ -65,20 +57,64 @@ struct PathParts {
     char extension[DM_MAX_PATH];
 };
 
+// path in its absolute form, taken apart; false when it has none that fits a path
+// buffer, since a cut path would name something else.
+bool SplitFullPath(const char* path, PathParts* parts)
+{
+    char full[DM_MAX_PATH];
+    const DWORD len = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (len == 0 || len >= sizeof full)
+        return false;
+    SplitPath(full, parts->drive, parts->folder, parts->name, parts->extension);
+    return true;
+}
+
+// The root folder of a drive part ("C:\\", "\\\\server\\share\\").
+void CopyRoot(char (&root)[DM_MAX_PATH], const char* drive)
+{
+    DmText_Copy(root, drive, sizeof root);
+    AddTrailingBackslashBounded(root, sizeof root);
+}
+
+// The path of parts with every folder and the file name under its stored name.
+// *nameOffset tells where the file name begins; no file name leaves it at 0.
+void BuildLongPath(PathParts* parts, char (&longPath)[DM_MAX_PATH], size_t* nameOffset)
+{
+    CopyRoot(longPath, parts->drive);
+    char* components = parts->folder;
+    if (*components == '\\') {
+        ++components;
+        while (*components == ' ' || *components == '\t')
+            ++components;
+    }
+    TokenState state;
+    for (char* c = GetFirstToken(components, '\\', &state); c != nullptr;
+         c = GetNextToken(&state)) {
+        AddTrailingBackslashBounded(longPath, sizeof longPath);
+        AppendLongComponent(longPath, c);
+    }
+
+    *nameOffset = 0;
+    char* fileName = parts->name;
+    lstrcatn(fileName, parts->extension, DM_MAX_PATH);
+    if (*fileName != '\0') {
+        AddTrailingBackslashBounded(longPath, sizeof longPath);
+        *nameOffset = strlen(longPath);
+        AppendLongComponent(longPath, fileName);
+    }
+}
+
 }  // namespace
 
 int IsPathNameValid(const char* path)
 {
-    char full[DM_MAX_PATH];
-    if (path == nullptr || !GetFullPath(path, full))
-        return 0;
     PathParts parts;
-    SplitPath(full, parts.drive, parts.folder, parts.name, parts.extension);
+    if (path == nullptr || !SplitFullPath(path, &parts))
+        return 0;
 
     // A root without a volume (type 1) passes: the name is well formed all the same.
     char root[DM_MAX_PATH];
-    DmText_Copy(root, parts.drive, sizeof root);
-    AddTrailingBackslashBounded(root, sizeof root);
+    CopyRoot(root, parts.drive);
     if (GetDriveTypeA(root) == DRIVE_UNKNOWN)
         return 0;
 
@@ -96,52 +132,27 @@ int GetLongPathName(const char* shortPath, char* out, int outSize, char** namePa
     if (shortPath == nullptr || outSize <= 0)
         return 0;
 
-    // A wildcard would make every lookup below answer with whatever entry matches it
-    // first, and the result would name another file.
+    // A wildcard would make every lookup answer with whatever entry matches it first,
+    // and the result would name another file.
     char ignored[MAX_PATH];
     char work[DM_MAX_PATH];
-    char full[DM_MAX_PATH];
+    PathParts parts;
     DmText_Copy(work, shortPath, sizeof work);
     TrimString(work);
     if (FindCharacter(shortPath, '*') || FindCharacter(shortPath, '?') ||
-        !FindStoredName(shortPath, ignored) || !GetFullPath(work, full)) {
+        !FindStoredName(shortPath, ignored) || !SplitFullPath(work, &parts)) {
         DmText_Copy(out, shortPath, outSize);
         return 0;
     }
-    PathParts parts;
-    SplitPath(full, parts.drive, parts.folder, parts.name, parts.extension);
 
     // The walk runs in a full path buffer, so that every probe names the real place even
     // when out is smaller; out receives the result at the end.
     char longPath[DM_MAX_PATH];
-    DmText_Copy(longPath, parts.drive, sizeof longPath);
-    AddTrailingBackslashBounded(longPath, sizeof longPath);
-
-    char* components = parts.folder;
-    if (*components == '\\') {
-        ++components;
-        while (*components == ' ' || *components == '\t')
-            ++components;
-    }
-    TokenState state;
-    for (char* c = GetFirstToken(components, '\\', &state); c != nullptr;
-         c = GetNextToken(&state)) {
-        AddTrailingBackslashBounded(longPath, sizeof longPath);
-        AppendLongComponent(longPath, c);
-    }
-
-    char* fileName = parts.name;
-    lstrcatn(fileName, parts.extension, DM_MAX_PATH);
     size_t nameOffset = 0;
-    if (*fileName != '\0') {
-        AddTrailingBackslashBounded(longPath, sizeof longPath);
-        nameOffset = strlen(longPath);
-        AppendLongComponent(longPath, fileName);
-    }
-
+    BuildLongPath(&parts, longPath, &nameOffset);
     const size_t len = static_cast<size_t>(DmText_Copy(out, longPath, outSize));
     // A name that out had no room for begins, empty, at its terminator.
-    if (namePart != nullptr && *fileName != '\0')
+    if (namePart != nullptr && nameOffset != 0)
         *namePart = out + (nameOffset < len ? nameOffset : len);
     return static_cast<int>(len);
 }

@@ -64,6 +64,21 @@ private:
     std::vector<std::string> created_;
 };
 
+// Expands shortPath and checks the whole result and the name part inside it.
+void ExpectExpands(const std::string& shortPath, const std::string& longPath,
+                   const char* name)
+{
+    char out[DM_MAX_PATH];
+    char* namePart = nullptr;
+    EXPECT_EQ(static_cast<int>(longPath.size()),
+              GetLongPathName(shortPath.c_str(), out, sizeof out, &namePart))
+        << shortPath;
+    EXPECT_STREQ(longPath.c_str(), out) << shortPath;
+    ASSERT_NE(nullptr, namePart) << shortPath;
+    EXPECT_STREQ(name, namePart) << shortPath;
+    EXPECT_EQ(out + longPath.size() - strlen(name), namePart) << shortPath;
+}
+
 }  // namespace
 
 TEST_F(LongNames, ExpandsRealShortNamesToTheStoredLongOnes)
@@ -76,26 +91,14 @@ TEST_F(LongNames, ExpandsRealShortNamesToTheStoredLongOnes)
     ASSERT_NE("", shortFile);
     ASSERT_NE(file, shortFile) << "the platform made no short name";
 
-    char out[DM_MAX_PATH];
-    char* namePart = nullptr;
-    EXPECT_EQ(static_cast<int>(file.size()),
-              GetLongPathName(shortFile.c_str(), out, sizeof out, &namePart));
-    EXPECT_STREQ(file.c_str(), out);
-    EXPECT_STREQ("Readme file.text", namePart);
-
+    ExpectExpands(shortFile, file, "Readme file.text");
     // A folder (without a final backslash) expands the same way; its last component is
     // the name part.
-    EXPECT_EQ(static_cast<int>(folder.size()),
-              GetLongPathName(ShortName(folder).c_str(), out, sizeof out, &namePart));
-    EXPECT_STREQ(folder.c_str(), out);
-    EXPECT_STREQ("Program Folder Long", namePart);
-
+    ExpectExpands(ShortName(folder), folder, "Program Folder Long");
     // Names of the wrong case come back as stored.
     std::string upper = shortFile;
     CharUpperA(&upper[0]);
-    EXPECT_EQ(static_cast<int>(file.size()),
-              GetLongPathName(upper.c_str(), out, sizeof out, &namePart));
-    EXPECT_STREQ(file.c_str(), out);
+    ExpectExpands(upper, file, "Readme file.text");
 }
 
 TEST_F(LongNames, CopiesTheInputWhenNothingIsFound)
@@ -157,12 +160,7 @@ TEST_F(LongNames, LongPathDbcsKeepsTrailBytesOfBackslash)
     ASSERT_NE("", shortFile);
     ASSERT_NE(file, shortFile);
 
-    char out[DM_MAX_PATH];
-    char* namePart = nullptr;
-    EXPECT_EQ(static_cast<int>(file.size()),
-              GetLongPathName(shortFile.c_str(), out, sizeof out, &namePart));
-    EXPECT_STREQ(file.c_str(), out);
-    EXPECT_STREQ("\x83\x5C long file.txt", namePart);
+    ExpectExpands(shortFile, file, "\x83\x5C long file.txt");
 }
 
 TEST(IsPathNameValid, RejectsForbiddenCharactersInNames)
