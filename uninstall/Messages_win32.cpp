@@ -33,9 +33,11 @@ void FormatMessageText(int id, va_list args, char* out, int outSize)
     out[outSize - 1] = '\0';
 }
 
+// A box for an owner that has gone away would not appear at all; it is shown without
+// one instead.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
-    return g_showMessageBox(owner, text, caption, type);
+    return g_showMessageBox(IsWindow(owner) ? owner : NULL, text, caption, type);
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ void ErrMsg(HWND owner, int id, ...)
     // Without a window of its own the box keeps the system's default error caption.
     char caption[kMessageSize];
     const char* shownCaption = NULL;
-    if (owner && IsWindow(owner)) {
+    if (IsWindow(owner)) {
         caption[0] = '\0';
         GetWindowTextA(owner, caption, sizeof caption);
         shownCaption = caption;

@@ -1,0 +1,132 @@
+// The entry as its own process, linked with recording stand-ins of the three flows:
+// refused with message 10 while the display page is loaded, otherwise handing the
+// right flow the right folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dmlib.h"
+#include "uidriver.h"
+#include "window_thread.h"
+
+namespace {
+
+const char kSheetOpen[] =
+    "Uninstall cannot proceed while the display properties sheet is open.  Please close "
+    "the display properties sheet.";
+
+std::string ProgramFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, sizeof path);
+    *strrchr(path, '\\') = '\0';
+    return path;
+}
+
+// Runs the entry with arguments; the flows it reached are in record().
+class EntryProcess {
+public:
+    explicit EntryProcess(const std::string& arguments)
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        char file[MAX_PATH];
+        GetTempFileNameA(temp, "flw", 0, file);
+        recordPath_ = file;
+        SetEnvironmentVariableA("DM_FLOW_RECORD", file);
+
+        std::string commandLine =
+            "\"" + ProgramFolder() + "\\uninstall_entry_probe.exe\" " + arguments;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL,
+                                  &startup, &process_) != 0;
+        SetEnvironmentVariableA("DM_FLOW_RECORD", NULL);
+        if (started_) {
+            CloseHandle(process_.hThread);
+        }
+    }
+    ~EntryProcess()
+    {
+        if (started_) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process_.hProcess, 1);
+            }
+            CloseHandle(process_.hProcess);
+        }
+        DeleteFileA(recordPath_.c_str());
+    }
+
+    bool started() const { return started_; }
+    DWORD id() const { return process_.dwProcessId; }
+    // The exit code once the process has ended, or -1 if it did not within 10 s.
+    long exitCode() const
+    {
+        DWORD code = 0;
+        if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(process_.hProcess, &code)) {
+            return -1;
+        }
+        return (long)code;
+    }
+    std::string record() const
+    {
+        std::ifstream in(recordPath_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string recordPath_;
+    bool started_ = false;
+    PROCESS_INFORMATION process_ = {};
+};
+
+TEST(Entry, RefusesEveryModeWhileTheDisplayPageIsLoaded)
+{
+    WindowThread page([] { CreateFlipperWindow(GetModuleHandleA(NULL)); });
+    ASSERT_TRUE(IsDuskmerePageLoaded());
+    for (const char* arguments : {"", "/R C:\\Dusk", "/S"}) {
+        EntryProcess entry(arguments);
+        ASSERT_TRUE(entry.started()) << arguments;
+        UiMessageBox box = {};
+        ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(entry.id(), 0, 10000, &box)) << arguments;
+        EXPECT_STREQ(kSheetOpen, box.text) << arguments;
+        // No owner: the system's own caption for an error.
+        EXPECT_STREQ("Error", box.caption) << arguments;
+        EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, IDOK, 5000)) << arguments;
+        EXPECT_EQ(0, entry.exitCode()) << arguments;
+        EXPECT_EQ("", entry.record()) << arguments;
+    }
+}
+
+TEST(Entry, HandsTheChosenFlowItsFolder)
+{
+    ASSERT_FALSE(IsDuskmerePageLoaded());
+    struct Case {
+        const char* arguments;
+        std::string record;
+    } cases[] = {
+        {"", "DoAddOrRemove|" + ProgramFolder() + "\n"},
+        {"/X", "DoAddOrRemove|" + ProgramFolder() + "\n"},
+        {"/R", "DoAddOrRemove|" + ProgramFolder() + "\n"},
+        {"/S", "KillUninstall|\n"},
+        {"-s trailing words", "KillUninstall|\n"},
+        {"/R C:\\Dusk", "DoCopyOnRestart|C:\\Dusk\n"},
+        {"-rC:\\Dusk", "DoCopyOnRestart|C:\\Dusk\n"},
+        {"/R \"  C:\\Program Files\\Dusk mere \"", "DoCopyOnRestart|C:\\Program Files\\Dusk mere\n"},
+    };
+    for (const Case& c : cases) {
+        EntryProcess entry(c.arguments);
+        ASSERT_TRUE(entry.started()) << c.arguments;
+        EXPECT_EQ(0, entry.exitCode()) << c.arguments;
+        EXPECT_EQ(c.record, entry.record()) << c.arguments;
+    }
+}
+
+}  // namespace
