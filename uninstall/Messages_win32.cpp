@@ -22,15 +22,21 @@ char g_fallbackFormat[DM_MAX_PATH];
 char g_programFolder[DM_MAX_PATH];
 UninstallMessageBoxFn g_showMessageBox = MessageBoxA;
 
+void FormatFallback(int id, char* out, int outSize)
+{
+    wnsprintfA(out, outSize, g_fallbackFormat, id);
+    out[outSize - 1] = '\0';
+}
+
 void FormatMessageText(int id, va_list args, char* out, int outSize)
 {
     char format[kFormatSize];
     if (AppLoadString(id, format, sizeof format)) {
         wvnsprintfA(out, outSize, format, args);
+        out[outSize - 1] = '\0';
     } else {
-        wnsprintfA(out, outSize, g_fallbackFormat, id);
+        FormatFallback(id, out, outSize);
     }
-    out[outSize - 1] = '\0';
 }
 
 // A box for an owner that has gone away would not appear at all; it is shown without
@@ -81,8 +87,7 @@ int AppLoadString(int id, char* buffer, int size)
 void Uninstall_LoadStringOrFallback(int id, char* buffer, int size)
 {
     if (!AppLoadString(id, buffer, size) && buffer && size > 0) {
-        wnsprintfA(buffer, size, g_fallbackFormat, id);
-        buffer[size - 1] = '\0';
+        FormatFallback(id, buffer, size);
     }
 }
 
