@@ -1,0 +1,102 @@
+// An old display module for the Wine tests, scripted through its extra exports.
+#include "fixture_module.h"
+
+#include <windows.h>
+extern "C" {
+#include <wownt32.h>
+}
+
+#include <string.h>
+
+namespace {
+
+enum { kMaxEvents = 64, kMessages = 64 };
+FixtureEvent g_events[kMaxEvents];
+int g_eventCount;
+Word16 g_answers[kMessages];
+int g_hiddenControl = -1;
+int g_usesSound;
+Word16 g_ownTextMessage = 0xFFFF;
+char g_ownText[64];
+
+void Record(Word16 message, Word16 dc, SysInfo* info, ModuleParams* params)
+{
+    if (g_eventCount == kMaxEvents)
+        return;
+    FixtureEvent& e = g_events[g_eventCount++];
+    memset(&e, 0, sizeof e);
+    e.message = message;
+    e.dc = dc;
+    memcpy(e.values, params->values, sizeof e.values);
+    e.hostWindow = info->hostWindow;
+    e.clientWidth = params->clientWidth;
+    e.clientHeight = params->clientHeight;
+    e.clipRegion = params->clipRegion;
+    e.moduleInstance = params->moduleInstance;
+    e.paletteHandle = params->paletteHandle;
+    if (params->paletteTable)
+        e.paletteRed1 = reinterpret_cast<LegacyColorTable*>(params->paletteTable)->entries[1].red;
+    for (int i = 0; i < 8; ++i)
+        e.signature[i] = static_cast<char>(info->hostSignature[i]);
+    if (info->textPtr)
+        lstrcpynA(e.text, reinterpret_cast<const char*>(info->textPtr), sizeof e.text);
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) Word16 __stdcall MODULE(Word16 message, Word16 dc, Word16 sysInfo)
+{
+    SysInfo* info = static_cast<SysInfo*>(GlobalLock16(sysInfo));
+    ModuleParams* params = static_cast<ModuleParams*>(GlobalLock16(info->paramsHandle));
+    if (message == LegacyMsg_Open) {
+        if (g_hiddenControl >= 0)
+            params->controlVisible[g_hiddenControl] = 0;
+        params->usesSound = static_cast<Word16>(g_usesSound);
+    }
+    if (message == LegacyMsg_Start)
+        SetTextColor(static_cast<HDC>(WOWHandle32(dc, WOW_TYPE_HDC)), FIXTURE_MODULE_TEXT_COLOR);
+    Record(message, dc, info, params);
+    if (message == g_ownTextMessage)
+        info->textPtr = static_cast<FarPtr16>(reinterpret_cast<uintptr_t>(g_ownText));
+    GlobalUnlock16(info->paramsHandle);
+    GlobalUnlock16(sysInfo);
+    return message < kMessages ? g_answers[message] : 0;
+}
+
+__declspec(dllexport) void FixtureModule_Reset(void)
+{
+    g_eventCount = 0;
+    memset(g_answers, 0, sizeof g_answers);
+    g_hiddenControl = -1;
+    g_usesSound = 0;
+    g_ownTextMessage = 0xFFFF;
+}
+
+__declspec(dllexport) void FixtureModule_Answer(Word16 message, Word16 result)
+{
+    if (message < kMessages)
+        g_answers[message] = result;
+}
+
+__declspec(dllexport) void FixtureModule_Open(int hiddenControl, int usesSound)
+{
+    g_hiddenControl = hiddenControl;
+    g_usesSound = usesSound;
+}
+
+__declspec(dllexport) void FixtureModule_OwnText(Word16 message, const char* text)
+{
+    g_ownTextMessage = message;
+    lstrcpynA(g_ownText, text, sizeof g_ownText);
+}
+
+__declspec(dllexport) int FixtureModule_Events(FixtureEvent* events, int max)
+{
+    int n = g_eventCount < max ? g_eventCount : max;
+    memcpy(events, g_events, n * sizeof(FixtureEvent));
+    return n;
+}
+
+}  // extern "C"
