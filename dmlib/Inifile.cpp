@@ -72,6 +72,13 @@ IniFileEntry* NextEntry(const IniFileEntry* entry)
     return reinterpret_cast<IniFileEntry*>(entry->link.next);
 }
 
+// A verbatim line that was only blanks.  In the block an empty line would end the
+// section, and every line after it would be lost, so such a line is not written.
+bool IsBlankLine(const IniFileEntry* entry)
+{
+    return entry->isVerbatim && OrEmpty(entry->key)[0] == '\0';
+}
+
 // Words of equal length compared without regard to case.
 bool SameWord(const char* candidate, const char* word, size_t length)
 {
@@ -123,6 +130,8 @@ char* IniFile_BlockFromList(const IniSectionList* list, size_t* blockSize)
 {
     size_t size = 1;
     for (const IniFileEntry* e = FirstEntry(list); e; e = NextEntry(e)) {
+        if (IsBlankLine(e))
+            continue;
         size += strlen(OrEmpty(e->key)) + 1;
         if (!e->isVerbatim)
             size += 1 + strlen(OrEmpty(e->value));
@@ -134,6 +143,8 @@ char* IniFile_BlockFromList(const IniSectionList* list, size_t* blockSize)
     // of any length reaches the file whole.
     char* out = block;
     for (const IniFileEntry* e = FirstEntry(list); e; e = NextEntry(e)) {
+        if (IsBlankLine(e))
+            continue;
         size_t keyLength = strlen(OrEmpty(e->key));
         memcpy(out, OrEmpty(e->key), keyLength);
         out += keyLength;

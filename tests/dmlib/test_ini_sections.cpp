@@ -96,6 +96,13 @@ TEST(IniSectionBlock, KeepsLineOrderAndDuplicateKeys)
     EXPECT_EQ(BlockOf({"b=2", "a=1", "; c", "b=3"}), BlockFrom(owner.list));
 }
 
+TEST(IniSectionBlock, ABlankLineDoesNotEndTheWrittenSection)
+{
+    ListOwner owner(ListOf({"a=1", " \t ", "b=2"}));
+    ASSERT_NE(nullptr, owner.list);
+    EXPECT_EQ(BlockOf({"a=1", "b=2"}), BlockFrom(owner.list));
+}
+
 TEST(IniSectionBlock, ReadsNoFurtherThanTheGivenSize)
 {
     // Both lines lack their NULs: the second ends at the block's size.
