@@ -53,11 +53,20 @@ function(dm_split_sources out_var)
 endfunction()
 
 # Windows resource scripts: compiled with an explicit code page so that the bytes of
-# every translated text are the ones written in the script.
+# every translated text are the ones written in the script.  The code page goes on the
+# target's .rc sources themselves, since windres gets none of the target's compile
+# options.  A script included from another one may still switch pages with
+# "#pragma code_page".
 function(dm_resource_codepage target codepage)
-  if(DM_WIN32)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c${codepage}>)
+  if(NOT DM_WIN32)
+    return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\.rc$")
+      set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -c${codepage})
+    endif()
+  endforeach()
 endfunction()
 
 # A native GoogleTest executable, its cases registered one by one with CTest.
