@@ -7,6 +7,8 @@
 
 void DeleteShortcutsInFolder(const char* folder, const char* target)
 {
+    if (!folder || !target)
+        return;
     char pattern[DM_MAX_PATH];
     BuildPathFromDirAndFname(folder, "*.lnk", pattern, DM_MAX_PATH);
     WIN32_FIND_DATAA found;

@@ -47,6 +47,8 @@ void SetRegistryDWordValue(HKEY rootKey, const char* subKey, const char* valueNa
 void SetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName,
                             const char* text)
 {
+    if (!text)
+        text = "";
     SetValue(rootKey, subKey, valueName, REG_SZ, text, lstrlenA(text) + 1);
 }
 

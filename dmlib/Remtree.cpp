@@ -10,9 +10,11 @@ namespace {
 // same as "\\srv\shr"; comparing without the prefix keeps it from slipping past.
 void CopyWithoutDevicePrefix(const char* path, char* out)
 {
-    if ((strncmp(path, "\\\\?\\", 4) == 0 || strncmp(path, "\\\\.\\", 4) == 0)) {
+    if (strncmp(path, "\\\\?\\", 4) == 0 || strncmp(path, "\\\\.\\", 4) == 0) {
         const char* rest = path + 4;
-        if (strncmp(rest, "UNC\\", 4) == 0 || strncmp(rest, "unc\\", 4) == 0) {
+        char marker[5];
+        DmText_CopyPart(marker, rest, 4, sizeof marker);
+        if (DmText_CompareNoCase(marker, "UNC\\") == 0) {
             out[0] = '\\';
             DmText_Copy(out + 1, rest + 3, DM_MAX_PATH - 1);
             return;

@@ -23,6 +23,7 @@ TEST(ProtectedFolders, RefusesRootsAndTheSystemFoldersWithWhatHoldsThem)
         {"\\\\?\\c:\\Windows", 1},
         {"\\\\.\\C:\\windows\\system32\\", 1},
         {"\\\\?\\UNC\\srv\\shr", 1},
+        {"\\\\?\\unc\\srv\\shr\\", 1},
         {"", 1},
         {"relative\\dir", 1},
         {"C:\\WINDOWS\\system32\\drivers", 0},
