@@ -1,7 +1,8 @@
 # Sourced by every script that runs Wine: one throwaway prefix and one Xvfb, sandboxed so
 # that nothing a program does in the prefix can reach the machine's own files.
 #   wine_sandbox_start DIR   creates DIR/wineprefix and DIR/wine-home, starts Xvfb,
-#                            maps DIR/bin (when it exists) as drive T:
+#                            maps DIR/bin (when it exists) as drive T: and
+#                            DIR/scratch-drive as drive S:
 #   wine_sandbox_stop        ends wineserver and Xvfb; installed as the EXIT trap
 
 export WINEDEBUG=-all
@@ -59,7 +60,7 @@ wine_sandbox_start() {
 
   wine_sandbox_start_xvfb "$dir/xvfb.log" || return 1
 
-  rm -rf "$WINEPREFIX" "$HOME"
+  rm -rf "$WINEPREFIX" "$HOME" "$dir/scratch-drive"
   mkdir -p "$HOME"/{Desktop,Documents,Downloads,Music,Pictures,Videos,Templates}
   echo "wine-sandbox: creating prefix $WINEPREFIX"
   if ! wineboot -i >"$dir/wineboot.log" 2>&1; then
@@ -67,7 +68,8 @@ wine_sandbox_start() {
     return 1
   fi
   wineserver -w
-  # Wine maps Z: to / by default; only C: (the prefix's own drive) and T: stay.
+  # Wine maps Z: to / by default; only C: (the prefix's own drive) stays, then T: and S:
+  # are mapped to folders of the run.
   local dev
   for dev in "$WINEPREFIX"/dosdevices/*; do
     case "$(basename "$dev")" in
@@ -78,4 +80,8 @@ wine_sandbox_start() {
   if [ -d "$dir/bin" ]; then
     ln -s "$dir/bin" "$WINEPREFIX/dosdevices/t:"
   fi
+  # S: is a scratch drive, so that a guard against removing a drive root is tried on
+  # a root whose loss costs nothing.
+  mkdir -p "$dir/scratch-drive"
+  ln -s "$dir/scratch-drive" "$WINEPREFIX/dosdevices/s:"
 }
