@@ -1,6 +1,7 @@
-// The display module loaded as a host loads it, and a 32-bit DIB section to draw on.
+// The display module loaded as a host loads it, and a record to call it with.
 #pragma once
 
+#include "dibcanvas_win32.h"
 #include "hostrecord.h"
 
 #include <windows.h>
@@ -23,69 +24,14 @@ struct LoadedModule {
     }
 };
 
-// A top-down 32-bit DIB section selected into a memory context.
-class DibCanvas {
-public:
-    DibCanvas(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info;
-        memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<uint32_t*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~DibCanvas()
-    {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
-
-    bool Ok() const { return dc_ && bits_; }
-    HDC Dc() const { return dc_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-    // As a colour value 0x00BBGGRR (the DIB holds 0x00RRGGBB).
-    uint32_t Pixel(int x, int y) const
-    {
-        GdiFlush();
-        uint32_t v = bits_[static_cast<size_t>(y) * width_ + x] & 0x00FFFFFFu;
-        return ((v & 0xFF) << 16) | (v & 0xFF00) | (v >> 16);
-    }
-    void Fill(uint32_t dibValue)
-    {
-        GdiFlush();
-        for (int i = 0; i < width_ * height_; ++i)
-            bits_[i] = dibValue;
-    }
-    bool AllEqual(uint32_t colour) const
-    {
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                if (Pixel(x, y) != colour)
-                    return false;
-        return true;
-    }
-
-private:
-    int width_;
-    int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
+inline bool AllEqual(const DibCanvas& canvas, uint32_t colour)
+{
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            if (canvas.Pixel(x, y) != colour)
+                return false;
+    return true;
+}
 
 // A record as a host fills it: everything the module does not read stays zero.
 inline HostRecord MakeRecord(HDC dc, int left, int top, int right, int bottom,

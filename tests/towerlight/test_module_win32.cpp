@@ -19,41 +19,61 @@ bool IsWindowColour(uint32_t c)
     return red == green && blue == 0 && red >= 65;
 }
 
-// The shades of all window pixels seen on the canvas, and the topmost row holding one.
-struct WindowsSeen {
-    std::set<int> shades;
-    int topRow = -1;
-};
-
-WindowsSeen ScanWindows(const DibCanvas& canvas)
-{
-    WindowsSeen seen;
-    for (int y = canvas.Height() - 1; y >= 0; --y)
-        for (int x = 0; x < canvas.Width(); ++x) {
-            uint32_t c = canvas.Pixel(x, y);
-            if (IsWindowColour(c)) {
-                seen.shades.insert(c & 0xFF);
-                seen.topRow = y;
-            }
-        }
-    return seen;
-}
-
-bool HasPixel(const DibCanvas& canvas, uint32_t colour)
-{
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x)
-            if (canvas.Pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
 void RunFrames(const LoadedModule& m, HostRecord& r, int frames)
 {
     Send(m, r, ModuleMessage_Initialize);
     Send(m, r, ModuleMessage_Start);
     for (int i = 0; i < frames; ++i)
         Send(m, r, ModuleMessage_DrawFrame);
+}
+
+// What the module should make of the host's control values.
+struct Settings {
+    int count, percent, flasher;
+};
+
+// The module seeds from the clock at Initialize.  Run it, and beside it the portable
+// animation in memory from the same second with the expected settings: the pictures must
+// agree pixel for pixel.  Only the flasher follows the real clock, so its cell is allowed
+// its two colours.  Returns the number of pixels that differ.
+int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostRecord& r,
+                        Settings expected, int frames, SkylineState* ref)
+{
+    time_t seed;
+    do {
+        seed = time(nullptr);
+        Send(m, r, ModuleMessage_Initialize);
+    } while (time(nullptr) != seed);
+    memset(ref, 0, sizeof *ref);
+    ref->count = expected.count;
+    ref->heightPercent = expected.percent;
+    ref->spriteLoaded = 1;
+    ref->spriteWidth = 32;
+    ref->spriteFrameHeight = 32;
+    const int W = canvas.Width(), H = canvas.Height();
+    MemorySurface picture(W, H);
+    SeedRandom(static_cast<uint32_t>(seed));
+    Layout(*ref, picture, W, H);
+    Send(m, r, ModuleMessage_Start);
+    for (int i = 0; i < frames; ++i) {
+        Send(m, r, ModuleMessage_DrawFrame);
+        Frame(*ref, picture, W, H);
+    }
+    auto inFlasher = [&](int x, int y) {
+        return expected.flasher && x >= ref->flasherX && x < ref->flasherX + 4 &&
+               y >= ref->flasherY && y < ref->flasherY + 4;
+    };
+    int mismatches = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint32_t c = canvas.Pixel(x, y), want = picture.Pixel(x, y);
+            if (c == want || (inFlasher(x, y) && (c == 0 || c == kFlasherRed)))
+                continue;
+            if (++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << c
+                              << " expected " << want;
+        }
+    return mismatches;
 }
 
 } // namespace
@@ -68,39 +88,29 @@ TEST(TowerlightModule, LoadsAndExportsTheDecoratedEntry)
 
 TEST(TowerlightModule, ClampsTheControlValues)
 {
-    LoadedModule m;
-    ASSERT_NE(nullptr, m.entry);
-    DibCanvas canvas(320, 1000);
+    // 480 rows, so that 5 % (24 rows) and the 20-row minimum lay out differently.
+    DibCanvas canvas(320, 480);
     ASSERT_TRUE(canvas.Ok());
-
-    // 250 buildings would give every window the brightest shade; 100 spread them out.
-    HostRecord many = MakeRecord(canvas.Dc(), 0, 0, 320, 1000, 250, 34, 0);
-    RunFrames(m, many, 600);
-    WindowsSeen seen = ScanWindows(canvas);
-    ASSERT_FALSE(seen.shades.empty());
-    EXPECT_GE(*seen.shades.begin(), 156);
-    EXPECT_GT(seen.shades.size(), 1u);
-
-    // Height 0 means 5 %: roofs down to row 950, below the 20-pixel minimum of row 980.
-    HostRecord low = MakeRecord(canvas.Dc(), 0, 0, 320, 1000, 100, 0, 0);
-    RunFrames(m, low, 600);
-    seen = ScanWindows(canvas);
-    EXPECT_GT(seen.topRow, 950);
-    EXPECT_LT(seen.topRow, 980);
-
-    // Height 100 means 95 %: no roof above row 50.
-    HostRecord high = MakeRecord(canvas.Dc(), 0, 0, 320, 1000, 100, 100, 0);
-    RunFrames(m, high, 600);
-    seen = ScanWindows(canvas);
-    EXPECT_GT(seen.topRow, 50);
-    EXPECT_LT(seen.topRow, 150);
-
-    // No buildings: no windows, and the flasher stays off although it is asked for.
-    HostRecord none = MakeRecord(canvas.Dc(), 0, 0, 320, 1000, -5, 34, 1);
-    RunFrames(m, none, 600);
-    EXPECT_TRUE(ScanWindows(canvas).shades.empty());
-    EXPECT_FALSE(HasPixel(canvas, kFlasherRed));
-    Send(m, none, ModuleMessage_End);
+    const struct {
+        int count, percent, flasher;
+        Settings expected;
+    } cases[] = {
+        {-5, 34, 1, {0, 34, 0}},  // no buildings, so no flasher either
+        {250, 34, 1, {100, 34, 1}},
+        {27, 0, 0, {27, 5, 0}},
+        {27, 100, 1, {27, 95, 1}},
+        {0, 34, 1, {0, 34, 0}},
+    };
+    for (const auto& c : cases) {
+        // A fresh copy each time: the meteor's pause counter outlives End.
+        LoadedModule m;
+        ASSERT_NE(nullptr, m.entry);
+        HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 320, 480, c.count, c.percent, c.flasher);
+        SkylineState ref;
+        EXPECT_EQ(0, DrawBesideReference(m, canvas, r, c.expected, 300, &ref))
+            << c.count << "/" << c.percent << "/" << c.flasher;
+        Send(m, r, ModuleMessage_End);
+    }
 }
 
 TEST(TowerlightModule, IgnoresUnknownMessagesAndAnswersZero)
@@ -112,7 +122,7 @@ TEST(TowerlightModule, IgnoresUnknownMessagesAndAnswersZero)
     canvas.Fill(kPatternDib);
     for (int message : {0, 1, 6, 12, -1}) {
         EXPECT_EQ(0, Send(m, r, message)) << "message " << message;
-        EXPECT_TRUE(canvas.AllEqual(kPatternColour)) << "message " << message;
+        EXPECT_TRUE(AllEqual(canvas, kPatternColour)) << "message " << message;
     }
 }
 
@@ -124,10 +134,10 @@ TEST(TowerlightModule, EndAfterEndOnlyClears)
     HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 64, 48, 27, 34, 1);
     RunFrames(m, r, 20);
     EXPECT_EQ(0, Send(m, r, ModuleMessage_End));
-    EXPECT_TRUE(canvas.AllEqual(0));
+    EXPECT_TRUE(AllEqual(canvas, 0));
     canvas.Fill(kPatternDib);
     EXPECT_EQ(0, Send(m, r, ModuleMessage_End));
-    EXPECT_TRUE(canvas.AllEqual(0));
+    EXPECT_TRUE(AllEqual(canvas, 0));
     // Start without Initialize after End: the same skyline, still drawing.
     EXPECT_EQ(0, Send(m, r, ModuleMessage_Start));
     EXPECT_EQ(0, Send(m, r, ModuleMessage_DrawFrame));
@@ -168,62 +178,25 @@ TEST(TowerlightModule, RepeatedInitializeKeepsOneSprite)
     Send(m, r, ModuleMessage_End);
 }
 
-// The module seeds from the clock at Initialize; a reference run of the same animation
-// in memory from the same second must give the same picture, pixel for pixel.
 TEST(TowerlightModule, AWholeRunDrawsTheSkylineAndEndsBlack)
 {
     LoadedModule m;
     ASSERT_NE(nullptr, m.entry);
-    const int W = 320, H = 240, kFrames = 1000;
+    const int W = 320, H = 240;
     DibCanvas canvas(W, H);
     HostRecord r = MakeRecord(canvas.Dc(), 0, 0, W, H, 27, 34, 1);
-    time_t seed;
-    do {
-        seed = time(nullptr);
-        Send(m, r, ModuleMessage_Initialize);
-    } while (time(nullptr) != seed);
-
     SkylineState ref;
-    memset(&ref, 0, sizeof ref);
-    ref.count = 27;
-    ref.heightPercent = 34;
-    ref.spriteLoaded = 1;
-    ref.spriteWidth = 32;
-    ref.spriteFrameHeight = 32;
-    MemorySurface expected(W, H);
-    SeedRandom(static_cast<uint32_t>(seed));
-    Layout(ref, expected, W, H);
-    Send(m, r, ModuleMessage_Start);
-    for (int i = 0; i < kFrames; ++i) {
-        Send(m, r, ModuleMessage_DrawFrame);
-        Frame(ref, expected, W, H);
-    }
+    EXPECT_EQ(0, DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 1000, &ref));
 
-    // The flasher follows the real clock, so its cell is checked on its own.
-    auto inFlasher = [&](int x, int y) {
-        return x >= ref.flasherX && x < ref.flasherX + 4 && y >= ref.flasherY &&
-               y < ref.flasherY + 4;
-    };
-    int mismatches = 0, windows = 0, stars = 0;
+    // Stars only in the sky; inside the buildings only windows, or black.
+    int windows = 0, stars = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             uint32_t c = canvas.Pixel(x, y);
-            if (inFlasher(x, y)) {
-                EXPECT_TRUE(c == 0 || c == kFlasherRed || c == expected.Pixel(x, y))
-                    << x << "," << y;
-                continue;
-            }
-            if (c != expected.Pixel(x, y) && ++mismatches <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << c
-                              << " expected " << expected.Pixel(x, y);
-            if (c == 0)
-                continue;
             bool inBuilding = HitTest(ref, x, y) != -1;
-            bool window = inBuilding && IsWindowColour(c);
-            windows += window;
-            stars += !inBuilding;
+            windows += c != 0 && inBuilding && IsWindowColour(c);
+            stars += c != 0 && !inBuilding;
         }
-    EXPECT_EQ(0, mismatches);
     EXPECT_GT(windows, 0);
     EXPECT_GT(stars, 0);
 
@@ -240,5 +213,5 @@ TEST(TowerlightModule, AWholeRunDrawsTheSkylineAndEndsBlack)
         }
 
     EXPECT_EQ(0, Send(m, r, ModuleMessage_End));
-    EXPECT_TRUE(canvas.AllEqual(0));
+    EXPECT_TRUE(AllEqual(canvas, 0));
 }

@@ -90,7 +90,8 @@ struct Reader {
                 ++depth;
                 skip[depth] = skip[depth - 1];
             } else if (c == '}') {
-                if (depth == 0)
+                // The document ends with the group it opened.
+                if (depth <= 1)
                     return;
                 --depth;
             } else if (c == '\\') {

@@ -1,0 +1,279 @@
+// The saver host run as its own process, as a person runs it: listing, rendering and
+// playing the module that the build put beside it.
+#include "uidriver.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <wincodec.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string output;  // standard output and error together
+};
+
+// Starts the command with its output on a pipe; PROCESS receives the running process
+// when the caller wants to drive it, otherwise the call waits for the end.
+bool Start(const std::string& commandLine, PROCESS_INFORMATION* process, HANDLE* readEnd)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(readEnd, &writeEnd, &inherit, 0))
+        return false;
+    SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, process);
+    CloseHandle(writeEnd);
+    if (!ok)
+        CloseHandle(*readEnd);
+    return ok != 0;
+}
+
+// Takes whatever output is waiting on the pipe, without blocking.
+void Drain(HANDLE readEnd, std::string* output)
+{
+    char buffer[4096];
+    DWORD waiting = 0, got = 0;
+    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+           ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output->append(buffer, got);
+}
+
+// Waits for the process to end rather than for the pipe to close: services that the
+// platform starts on the program's behalf may hold the inherited write end for longer.
+RunResult Finish(PROCESS_INFORMATION& process, HANDLE readEnd)
+{
+    RunResult result;
+    for (int waited = 0; waited < 30000; waited += 20) {
+        Drain(readEnd, &result.output);
+        if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0)
+            break;
+    }
+    Drain(readEnd, &result.output);
+    GetExitCodeProcess(process.hProcess, &result.exitCode);
+    CloseHandle(readEnd);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+RunResult RunSaverHost(const std::string& arguments)
+{
+    PROCESS_INFORMATION process;
+    HANDLE readEnd;
+    if (!Start("saverhost.exe " + arguments, &process, &readEnd))
+        return RunResult();
+    return Finish(process, readEnd);
+}
+
+bool Contains(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+// A fresh folder of the test's own under the temporary folder.
+std::string ScratchFolder(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+struct Picture {
+    UINT width = 0, height = 0;
+    std::vector<uint32_t> bgra;  // 0xAARRGGBB
+};
+
+// Decodes a PNG with the platform's imaging codecs.
+bool ReadPng(const std::string& path, Picture* picture)
+{
+    HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool ok = false;
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICBitmapSource* converted = nullptr;
+    std::wstring wide(path.begin(), path.end());
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+        SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted)) &&
+        SUCCEEDED(converted->GetSize(&picture->width, &picture->height))) {
+        picture->bgra.resize(static_cast<size_t>(picture->width) * picture->height);
+        ok = SUCCEEDED(converted->CopyPixels(nullptr, picture->width * 4,
+                                             static_cast<UINT>(picture->bgra.size() * 4),
+                                             reinterpret_cast<BYTE*>(picture->bgra.data())));
+    }
+    if (converted) converted->Release();
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    if (factory) factory->Release();
+    if (SUCCEEDED(init))
+        CoUninitialize();
+    return ok;
+}
+
+// Lit windows: red and green equal and bright, no blue.
+int CountWindowPixels(const Picture& picture)
+{
+    int count = 0;
+    for (uint32_t p : picture.bgra) {
+        int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+        count += red == green && red >= 65 && blue == 0;
+    }
+    return count;
+}
+
+struct Expected {
+    LANGID language;
+    const char* listLanguage;
+    const char* lines[3];
+    const char* title;
+};
+
+// What the listing says in each language of the module (labels in its code page).
+const Expected kExpected[] = {
+    {0x409, "language: 0409",
+     {"1 slider \"Buildings:\" default 27 range 0..100 units \"\" option 0",
+      "2 slider \"Bldg Height:\" default 34 range 5..95 units \"%\" option 2",
+      "3 check box \"Flasher\" default 1"},
+     "about:\r\nTowerlight\r\n"},
+    {0x407, "language: 0407",
+     {"1 slider \"Geb\xE4ude:\" default 27", "2 slider \"H\xF6he:\" default 34",
+      "3 check box \"Blinken\" default 1"},
+     "about:\r\nGerman: Towerlight\r\n"},
+    {0x40C, "language: 040C",
+     {"1 slider \"B\xE2timents:\" default 27", "2 slider \"Hauteur:\" default 34",
+      "3 check box \"Clignotement\" default 1"},
+     "about:\r\nFrench: Towerlight\r\n"},
+    {0x411, "language: 0411",
+     {"1 slider \"\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE\" default 27",
+      "2 slider \"\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE\x82\xCC\x8D\x82\x82\xB3\" default 34",
+      "3 check box \"Flasher\" default 1"},
+     "about:\r\nTowerlight\r\n"},
+    {0xC0A, "language: 0C0A",
+     {"1 slider \"ES: Buildings:\" default 27", "2 slider \"ES: Bldg Height:\" default 34",
+      "3 check box \"ES: Flasher\" default 1"},
+     "about:\r\nSpanish: Towerlight\r\n"},
+};
+
+} // namespace
+
+TEST(SaverHost, ListsControlsAndAboutInTheUsersLanguage)
+{
+    LANGID user = GetUserDefaultUILanguage();
+    const Expected* expected = &kExpected[0];
+    for (const Expected& e : kExpected)
+        if (e.language == user)
+            expected = &e;
+
+    RunResult r = RunSaverHost("Towerlight.dm --list");
+    ASSERT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_TRUE(Contains(r.output, expected->listLanguage)) << r.output;
+    // Only the English descriptor 4 ends the list, in every language.
+    EXPECT_TRUE(Contains(r.output, "controls: 3\r\n")) << r.output;
+    for (const char* line : expected->lines)
+        EXPECT_TRUE(Contains(r.output, line)) << line << "\n" << r.output;
+    EXPECT_TRUE(Contains(r.output, expected->title)) << r.output;
+    EXPECT_TRUE(Contains(r.output, "95%")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "\\par")) << r.output;
+    EXPECT_FALSE(Contains(r.output, "Times New Roman")) << r.output;
+}
+
+TEST(SaverHost, RendersFramesIntoAPng)
+{
+    std::string folder = ScratchFolder("saverhost-render");
+    std::string png = folder + "\\skyline.png";
+    RunResult r = RunSaverHost("Towerlight.dm --render \"" + png +
+                      "\" --frames 400 --size 200x150 --value 1=12 --value 2=80");
+    ASSERT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_TRUE(Contains(r.output, "rendered 400 frames of 200x150")) << r.output;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(png, &picture));
+    EXPECT_EQ(200u, picture.width);
+    EXPECT_EQ(150u, picture.height);
+    EXPECT_GT(CountWindowPixels(picture), 20);
+
+    // No buildings: stars only (and too few frames for a meteor, whose fireball is yellow).
+    r = RunSaverHost("Towerlight.dm --render \"" + png +
+                     "\" --frames 50 --size 200x150 --value 1=0");
+    ASSERT_EQ(0u, r.exitCode) << r.output;
+    ASSERT_TRUE(ReadPng(png, &picture));
+    EXPECT_EQ(0, CountWindowPixels(picture));
+    DeleteFileA(png.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+TEST(SaverHost, RefusesWhatItCannotRun)
+{
+    const struct {
+        const char* arguments;
+        DWORD exitCode;
+        const char* says;
+    } cases[] = {
+        {"", 2, "usage:"},
+        {"Towerlight.dm --play --fps 0", 2, "bad or repeated argument"},
+        {"Towerlight.dm --render", 2, "bad or repeated argument"},
+        {"NoSuchModule.dm --list", 1, "cannot load NoSuchModule.dm"},
+        {"C:\\windows\\system32\\version.dll --list", 1, "is not a display module"},
+        {"Towerlight.dm --render C:\\no\\such\\folder\\x.png --frames 1", 1, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunSaverHost(c.arguments);
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.arguments << "\n" << r.output;
+        EXPECT_TRUE(Contains(r.output, c.says)) << c.arguments << "\n" << r.output;
+    }
+}
+
+TEST(SaverHost, PlaysInAWindowUntilClosed)
+{
+    PROCESS_INFORMATION process;
+    HANDLE readEnd;
+    ASSERT_TRUE(Start("saverhost.exe Towerlight.dm --play --size 320x240 --fps 30 --value 1=40",
+                      &process, &readEnd));
+    UiWindowQuery query = {"DuskmereSaverHost", "Towerlight.dm - saver host", process.dwProcessId,
+                           0};
+    HWND window = Ui_FindTopWindow(&query, 15000);
+    EXPECT_NE(nullptr, window);
+    if (window) {
+        RECT client;
+        GetClientRect(window, &client);
+        EXPECT_EQ(320, client.right);
+        EXPECT_EQ(240, client.bottom);
+        // Wait until the skyline shows its first lit windows, then keep a picture of it.
+        char path[MAX_PATH];
+        GetFullPathNameA("saverhost-play.png", sizeof path, path, nullptr);
+        Picture shot;
+        for (int attempt = 0; attempt < 100 && CountWindowPixels(shot) < 20; ++attempt) {
+            Sleep(100);
+            ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(window, path, 5000));
+            ASSERT_TRUE(ReadPng(path, &shot));
+        }
+        EXPECT_GE(CountWindowPixels(shot), 20) << "no lit windows in " << path;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(Ui_Ok, Ui_WaitWindowGone(window, 10000));
+    }
+    if (!window)
+        TerminateProcess(process.hProcess, 1);
+    RunResult r = Finish(process, readEnd);
+    if (window) {
+        EXPECT_EQ(0u, r.exitCode) << r.output;
+        EXPECT_TRUE(Contains(r.output, "at 30 frames a second")) << r.output;
+    }
+}
