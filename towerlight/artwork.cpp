@@ -25,7 +25,7 @@ void DrawFireball(uint8_t frame[kFrame][kFrame])
                 frame[y][x] = Yellow;
             else if (distance2 <= 13)
                 frame[y][x] = Red;
-            else if (along >= 8 && along < 44 && across * across * 44 <= (along - 6) * 4)
+            else if (along >= 8 && along < 44 && across * across * 3 <= along - 6)
                 frame[y][x] = ((x * 7 + y * 3) % 5 == 0) ? DarkYellow : DarkRed;
         }
 }
