@@ -1,5 +1,41 @@
 #!/usr/bin/env bash
-# The demonstration: shows what the deliverables do.  Grows with the components.
+# The demonstration: shows what the deliverables do.  Runs after build.sh has built the
+# trees and filled dist/:
+#   - the skyline preview of a few thousand frames, drawn natively (PNG and animated GIF);
+#   - the module as the saver host loads it under Wine: its controls and about text, and
+#     a PNG of what it drew;
+#   - with a display (DISPLAY set), the module playing in a window for a few seconds.
 set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd -P)
+build=${DM_BUILD_ROOT:-$root/build}
+dist=$root/dist
+user_display=${DISPLAY:-}
+
 echo "== demo: deliverables in dist/"
-ls "$(cd "$(dirname "$0")/.." && pwd -P)/dist"
+ls "$dist"
+
+echo "== demo: skyline preview, 3000 frames"
+"$build/native/tools/preview/skyline-preview" "$dist/skyline-preview.png" \
+  "$dist/skyline-preview.gif" --frames 3000
+
+echo "== demo: Towerlight.dm in the saver host under Wine"
+# A scratch prefix of its own, sandboxed as the tests' are; the module comes from dist/.
+scratch=$build/demo
+rm -rf "$scratch"
+mkdir -p "$scratch/bin"
+cp "$dist/Towerlight.dm" "$build/win32/bin/saverhost.exe" "$scratch/bin/"
+# shellcheck source=wine-sandbox.sh
+. "$root/scripts/wine-sandbox.sh"
+wine_sandbox_start "$scratch"
+cd "$scratch/bin"
+wine 'T:\saverhost.exe' 'T:\Towerlight.dm' --list
+wine 'T:\saverhost.exe' 'T:\Towerlight.dm' --render 'T:\skyline-saverhost.png' --frames 3000
+cp "$scratch/bin/skyline-saverhost.png" "$dist/"
+
+if [ -n "$user_display" ]; then
+  echo "== demo: playing in a window on $user_display for 6 seconds"
+  DISPLAY=$user_display wine 'T:\saverhost.exe' 'T:\Towerlight.dm' --play --seconds 6 ||
+    echo "demo: could not open a window on $user_display"
+fi
+echo "== demo: pictures in dist/: skyline-preview.png, skyline-preview.gif, skyline-saverhost.png"
