@@ -30,7 +30,11 @@
 //   and the loops of DialogBox and MessageBox see them (Tab moves the focus, Enter presses
 //   the default button, Esc cancels, Space presses the focused button). They take effect
 //   when that thread next reads its queue: wait for the effect (Ui_WaitFor,
-//   Ui_WaitWindowGone, Ui_WaitForCheck) rather than reading at once.
+//   Ui_WaitWindowGone, Ui_WaitForCheck) rather than reading at once. Wine acts on posted
+//   keys only while the window's thread owns the foreground, and any window that another
+//   program opens on the same display can take it: a test executable that sends keys is
+//   registered with dm_wine_test(... SERIAL ...). Clicks, texts, states and message boxes
+//   work whoever has the foreground.
 //   Screenshots are for people to look at; they show the window as it is on the screen,
 //   taken once everything in it has painted.
 #ifndef DUSKMERE_UIDRIVER_H
