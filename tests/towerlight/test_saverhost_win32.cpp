@@ -274,6 +274,6 @@ TEST(SaverHost, PlaysInAWindowUntilClosed)
     RunResult r = Finish(process, readEnd);
     if (window) {
         EXPECT_EQ(0u, r.exitCode) << r.output;
-        EXPECT_TRUE(Contains(r.output, "at 30 frames a second")) << r.output;
+        EXPECT_TRUE(Contains(r.output, "asked for 30 frames a second")) << r.output;
     }
 }

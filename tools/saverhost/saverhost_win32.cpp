@@ -178,10 +178,13 @@ int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
     // the missed ones are dropped, so the rate stays steady instead of catching up.
     const DWORD start = GetTickCount();
     const DWORD limitMs = static_cast<DWORD>(options.seconds) * 1000;
-    long frames = 0;
+    long frames = 0;  // the frame number due next
+    long drawn = 0;
+    DWORD playedMs = 0;
     bool open = true;
     while (open) {
         DWORD elapsed = GetTickCount() - start;
+        playedMs = elapsed;
         if (limitMs && elapsed >= limitMs) {
             DestroyWindow(window);
             open = PumpMessages();
@@ -190,6 +193,7 @@ int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
         long due = static_cast<long>(static_cast<long long>(elapsed) * options.fps / 1000);
         if (due >= frames) {
             HostSession_Send(&session, ModuleMessage_DrawFrame);
+            ++drawn;
             InvalidateRect(window, nullptr, FALSE);
             UpdateWindow(window);
             frames = due + 1;
@@ -200,8 +204,8 @@ int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
         open = PumpMessages();
     }
     HostSession_Send(&session, ModuleMessage_End);
-    double seconds = (GetTickCount() - start) / 1000.0;
-    printf("played %.1f s at %d frames a second\n", seconds, options.fps);
+    printf("played %ld frames in %.1f s, asked for %d frames a second\n", drawn,
+           playedMs / 1000.0, options.fps);
     if (IsWindow(window))
         DestroyWindow(window);
     return 0;
