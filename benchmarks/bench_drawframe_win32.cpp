@@ -37,9 +37,7 @@ int main(int argc, char** argv)
     DibCanvas canvas(kWidth, kHeight);
     const int32_t values[3] = {27, 34, 1};
     HostSession session;
-    HostSession_Init(&session, module.entry, canvas.Dc(), kWidth, kHeight, values, 3);
-    HostSession_Send(&session, ModuleMessage_Initialize);
-    HostSession_Send(&session, ModuleMessage_Start);
+    HostSession_Begin(&session, module.entry, canvas.Dc(), kWidth, kHeight, values, 3);
     double start = Now();
     for (int i = 0; i < kFrames; ++i)
         HostSession_Send(&session, ModuleMessage_DrawFrame);

@@ -19,3 +19,11 @@ int HostSession_Send(HostSession* session, int message)
     session->record.message = message;
     return session->entry(&session->record);
 }
+
+void HostSession_Begin(HostSession* session, ModuleEntry entry, HDC dc, int width, int height,
+                       const int32_t* values, int count)
+{
+    HostSession_Init(session, entry, dc, width, height, values, count);
+    HostSession_Send(session, ModuleMessage_Initialize);
+    HostSession_Send(session, ModuleMessage_Start);
+}

@@ -12,3 +12,6 @@ struct HostSession {
 void HostSession_Init(HostSession* session, ModuleEntry entry, HDC dc, int width, int height,
                       const int32_t* values, int count);
 int HostSession_Send(HostSession* session, int message);
+// HostSession_Init, then Initialize and Start: the module ready for its first DrawFrame.
+void HostSession_Begin(HostSession* session, ModuleEntry entry, HDC dc, int width, int height,
+                       const int32_t* values, int count);

@@ -79,10 +79,8 @@ int RenderToPng(const DisplayModule& module, const SaverOptions& options,
         return 1;
     }
     HostSession session;
-    HostSession_Init(&session, module.entry, canvas.Dc(), options.width, options.height,
-                     values, HostRecord_ControlValueCount);
-    HostSession_Send(&session, ModuleMessage_Initialize);
-    HostSession_Send(&session, ModuleMessage_Start);
+    HostSession_Begin(&session, module.entry, canvas.Dc(), options.width, options.height,
+                      values, HostRecord_ControlValueCount);
     for (int i = 0; i < options.frames; ++i)
         HostSession_Send(&session, ModuleMessage_DrawFrame);
     // The picture is taken before End, which clears the area.
@@ -167,10 +165,8 @@ int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
         return 1;
     }
     HostSession session;
-    HostSession_Init(&session, module.entry, canvas.Dc(), options.width, options.height,
-                     values, HostRecord_ControlValueCount);
-    HostSession_Send(&session, ModuleMessage_Initialize);
-    HostSession_Send(&session, ModuleMessage_Start);
+    HostSession_Begin(&session, module.entry, canvas.Dc(), options.width, options.height,
+                      values, HostRecord_ControlValueCount);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
 
