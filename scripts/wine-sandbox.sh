@@ -67,6 +67,10 @@ wine_sandbox_start() {
     cat "$dir/wineboot.log" >&2
     return 1
   fi
+  # Without a window manager on the display, Wine waits about two seconds for one at
+  # every window it takes down; unmanaged windows close at once and Wine draws their
+  # title bars itself, so screenshots show them.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
   # Wine maps Z: to / by default; only C: (the prefix's own drive) stays, then T: and S:
   # are mapped to folders of the run.
