@@ -2,6 +2,8 @@
 
 #include "artwork.h"
 
+#include <cstddef>
+
 MemorySurface::MemorySurface(int width, int height)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
       pixels_(static_cast<size_t>(width_) * height_, 0),
