@@ -12,6 +12,10 @@ if(DM_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# The deliverables ship optimised (scripts build the cross tree as Release), at -O2.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 if(WIN32)
   set(DM_WIN32 ON)
   # The deliverables target the classic 32-bit desktop; pin the header level so that

@@ -18,7 +18,8 @@ dm_build_native() {
 
 dm_build_win32() {
   echo "== build: win32 tree"
-  dm_configure win32 -DCMAKE_TOOLCHAIN_FILE="$dm_root/cmake/mingw-i686.cmake" &&
+  dm_configure win32 -DCMAKE_TOOLCHAIN_FILE="$dm_root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release &&
     cmake --build "$dm_build_root/win32" -j "$dm_jobs"
 }
 

@@ -249,15 +249,16 @@ TEST_F(Relic32Host, LoadStartsTheModuleWithConvertedArguments)
 
 TEST_F(Relic32Host, MessagesSelectPalettesAndHandBackText)
 {
-    struct {
-        LOGPALETTE header;
-        PALETTEENTRY more[15];
-    } palette = {};
-    palette.header.palVersion = 0x300;
-    palette.header.palNumEntries = 16;
+    // A logical palette's entries run past its declared one-entry array, so it lives in a
+    // block of its full size.
+    std::vector<BYTE> block(sizeof(LOGPALETTE) + 15 * sizeof(PALETTEENTRY));
+    LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(block.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = 16;
+    PALETTEENTRY* entries = palette->palPalEntry;
     for (int i = 0; i < 16; ++i)
-        palette.header.palPalEntry[i].peRed = static_cast<BYTE>(i * 10);
-    HPALETTE hpal = CreatePalette(&palette.header);
+        entries[i].peRed = static_cast<BYTE>(i * 10);
+    HPALETTE hpal = CreatePalette(palette);
     bridge->setPalette(hpal, 1);
     ASSERT_EQ(1, Load());
 
