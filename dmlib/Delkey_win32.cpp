@@ -25,7 +25,9 @@ bool NamesRootItself(const char* subKey)
 int DeleteSubKeys(HKEY rootKey, const char* subKey, HKEY key, DWORD subKeyCount,
                   DWORD maxNameLength)
 {
-    DWORD nameSize = maxNameLength + 1;
+    // The longest name is counted in characters, and in a double-byte code page each of
+    // them may take two bytes of the ANSI name.
+    DWORD nameSize = 2 * maxNameLength + 1;
     size_t pathSize = strlen(subKey) + 1 + nameSize;
     char* name = static_cast<char*>(calloc(nameSize, 1));
     char* path = static_cast<char*>(calloc(pathSize, 1));

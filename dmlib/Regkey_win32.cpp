@@ -61,17 +61,20 @@ int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueNa
     HKEY key = nullptr;
     if (RegOpenKeyExA(rootKey, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
-    // One byte is kept back for a terminator: a value stored without one, or one of
-    // another type, must still leave the caller a terminated string.
-    DWORD read = static_cast<DWORD>(size - 1);
+    DWORD read = static_cast<DWORD>(size);
     LONG status = RegQueryValueExA(key, valueName, nullptr, nullptr,
                                    reinterpret_cast<BYTE*>(buffer), &read);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
+    // A string stored with its terminator may fill the buffer exactly; a value stored
+    // without one, or one of another type, needs a byte more for the terminator the
+    // caller is promised, and does not fit when that byte is not there.
+    bool terminated = status == ERROR_SUCCESS && read > 0 && buffer[read - 1] == '\0';
+    if (status != ERROR_SUCCESS || (!terminated && read >= static_cast<DWORD>(size))) {
         buffer[0] = '\0';
         return 0;
     }
-    buffer[read] = '\0';
+    if (!terminated)
+        buffer[read] = '\0';
     return 1;
 }
 

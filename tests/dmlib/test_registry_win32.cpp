@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dmlib.h"
+#include "test_codepage.h"
 
 namespace {
 
@@ -96,18 +97,37 @@ TEST_F(RegistryTest, WritesAndReadsValuesCreatingTheKeyPath)
                                         buffer, sizeof buffer));
 }
 
-TEST_F(RegistryTest, ReadsAValueStoredWithoutTerminatorAsATerminatedString)
+TEST_F(RegistryTest, ReadsAValueWhenItFitsTheBufferWithItsTerminator)
 {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, Key().c_str(), &key));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Raw", 0, REG_BINARY,
-                                            reinterpret_cast<const BYTE*>("abcd"), 4));
+    struct Case {
+        const char* name;
+        DWORD type;
+        DWORD dataSize;  // bytes of "abcd" stored: 5 with its terminator, 4 without
+        int bufferSize;
+        int expected;
+        const char* text;
+    } cases[] = {
+        {"exact fit", REG_SZ, 5, 5, 1, "abcd"},
+        {"one byte short", REG_SZ, 5, 4, 0, ""},
+        {"raw with room for a terminator", REG_BINARY, 4, 5, 1, "abcd"},
+        {"raw without room for a terminator", REG_BINARY, 4, 4, 0, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, c.name, 0, c.type,
+                                                reinterpret_cast<const BYTE*>("abcd"),
+                                                c.dataSize));
+        char buffer[8];
+        memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(c.expected, GetRegistryStringValue(HKEY_CURRENT_USER, Key().c_str(), c.name,
+                                                     buffer, c.bufferSize))
+            << c.name;
+        size_t length = strnlen(buffer, static_cast<size_t>(c.bufferSize));
+        ASSERT_LT(length, static_cast<size_t>(c.bufferSize)) << c.name << ": not terminated";
+        EXPECT_EQ(c.text, std::string(buffer, length)) << c.name;
+    }
     RegCloseKey(key);
-    char buffer[5];
-    memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(1, GetRegistryStringValue(HKEY_CURRENT_USER, Key().c_str(), "Raw", buffer,
-                                        sizeof buffer));
-    EXPECT_EQ(std::string("abcd"), std::string(buffer, strnlen(buffer, sizeof buffer)));
 }
 
 TEST_F(RegistryTest, EmptinessCountsTheDefaultValueAndSubkeys)
@@ -176,4 +196,20 @@ TEST_F(RegistryTest, NeverTakesAnEmptySubkeyForAKey)
         EXPECT_EQ(0, DeleteRegKeyTree(HKEY_CURRENT_USER, subKey)) << "'" << subKey << "'";
     }
     EXPECT_TRUE(HasValue(Key(), "keep"));
+}
+
+TEST_F(RegistryTest, DeletesSubkeysWithDoubleByteNamesDbcs)
+{
+    ScopedCodePage cp(932);
+    if (!cp.active())
+        GTEST_SKIP() << "code page 932 is not the active one";
+    // Names of double-byte characters only: each takes two bytes in the ANSI form, while
+    // the longest name is reported in characters.
+    const char* names[] = {"\x93\xfa\x96\x7b\x8c\xea", "\x83\x65\x83\x58\x83\x67\x82\xcc\x8c\xae"};
+    for (const char* name : names)
+        SetRegistryStringValue(HKEY_CURRENT_USER, Key(std::string("tree\\") + name).c_str(), "v", "1");
+    for (const char* name : names)
+        ASSERT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, Key(std::string("tree\\") + name).c_str()));
+    EXPECT_EQ(1, DeleteRegKeyEx(HKEY_CURRENT_USER, Key("tree").c_str()));
+    EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, Key("tree").c_str()));
 }
