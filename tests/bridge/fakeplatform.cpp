@@ -278,7 +278,7 @@ void FakePlatform::DeleteDC16(Word16 dc)
 int16_t FakePlatform::SaveDC16(Word16 dc)
 {
     log.push_back("SaveDC" + Words({dc}));
-    return ++saveLevel_;
+    return failSaveDC ? 0 : ++saveLevel_;
 }
 
 void FakePlatform::RestoreDC16(Word16 dc, int16_t level)

@@ -52,6 +52,7 @@ public:
     std::map<Word16, std::vector<LegacyPaletteEntry>> palettes;
     Word16 libraryHandleBase = 0x2000;
     int failAllocation = -1;  // index of the GlobalAlloc16 call that fails
+    bool failSaveDC = false;  // SaveDC16 answers 0, as for a device context it cannot save
 
     std::vector<std::string> log;
     // The log lines that begin with one of the prefixes.

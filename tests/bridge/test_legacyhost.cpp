@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string.h>
 
 namespace {
@@ -27,6 +28,9 @@ protected:
     }
     void TearDown() override
     {
+        // The unload below still sends message 3, and a test's script may refer to
+        // locals of the test body that are gone by now.
+        fake.module = nullptr;
         UNLOADDMMODULE16();
         LegacyHost_Detach();
         EXPECT_EQ(0, fake.LoadedLibraries()) << "libraries still loaded";
@@ -173,6 +177,28 @@ TEST_F(LegacyHost, RefusedLoadEndsInFullUnload)
     }
 }
 
+TEST_F(LegacyHost, UnloadRestoresTheSavedLevelOnlyWhenSaveDCWorked)
+{
+    struct Case {
+        bool saveFails;
+        Lines expected;
+    } cases[] = {{false, {"SaveDC 66", "RestoreDC 66 1"}}, {true, {"SaveDC 66"}}};
+    for (const Case& c : cases) {
+        FakePlatform platform;
+        platform.AddSoundLibrary();
+        platform.AddModule(kModule);
+        platform.failSaveDC = c.saveFails;
+        LegacyHost_Detach();
+        ASSERT_EQ(1, LegacyHost_Attach(&platform));
+        ASSERT_EQ(1, Load()) << "SaveDC fails: " << c.saveFails;
+        UNLOADDMMODULE16();
+        EXPECT_EQ(c.expected, platform.Lines({"SaveDC", "RestoreDC"})) << "SaveDC fails: " << c.saveFails;
+        EXPECT_EQ(0, platform.LoadedLibraries());
+        LegacyHost_Detach();
+    }
+    ASSERT_EQ(1, LegacyHost_Attach(&fake));
+}
+
 TEST_F(LegacyHost, LoadFailsCleanlyBeforeTheModuleRuns)
 {
     FakePlatform noSound;
@@ -209,7 +235,13 @@ TEST_F(LegacyHost, SoundFailureIsReportedThroughTheErrorWord)
     ASSERT_EQ(1, LegacyHost_Attach(&platform));
     EXPECT_EQ(0, LOADDMMODULE16(kWindow, kDC, values, 7, 0, kModule, text, sizeof text, &error));
     EXPECT_EQ(SoundBind_NotLoaded, error);
-    EXPECT_EQ((Lines{"load dm_snd.dll failed"}), platform.Lines({"load"}));
+    error = 0xFFFF;
+    EXPECT_EQ(0, BUTTONPUSHED16(kModule, kWindow, 1, values, text, sizeof text, &error));
+    EXPECT_EQ(SoundBind_NotLoaded, error);
+    // A caller that passes no error word still gets the failure, and nothing is written.
+    EXPECT_EQ(0, LOADDMMODULE16(kWindow, kDC, values, 7, 0, kModule, text, sizeof text, nullptr));
+    EXPECT_EQ(0, BUTTONPUSHED16(kModule, kWindow, 1, values, text, sizeof text, nullptr));
+    EXPECT_EQ((Lines(4, "load dm_snd.dll failed")), platform.Lines({"load"}));
     LegacyHost_Detach();
     ASSERT_EQ(1, LegacyHost_Attach(&fake));
 }
@@ -227,25 +259,30 @@ TEST_F(LegacyHost, LoadingAgainUnloadsTheFirstModule)
 TEST_F(LegacyHost, MessagePathHandsBackTheModulesText)
 {
     static const char kOwn[] = "Skyline by night";
+    enum Reply { OwnString, InPlace, NoText };
     struct Case {
         const char* label;
         Word16 answer;
-        bool pointAway;
+        Reply reply;
         Word16 textMax;
         const char* expected;
         Word16 result;
     } cases[] = {
-        {"own string", 0, true, 64, "Skyline by night", 0},
-        {"own string cut", 0, true, 4, "Sky", 0},
-        {"written in place", 0, false, 64, "in place", 0},
-        {"result 1 empties", 1, true, 64, "", 1},
-        {"other results pass", 9, false, 64, "in place", 9},
+        {"own string", 0, OwnString, 64, "Skyline by night", 0},
+        {"own string cut", 0, OwnString, 4, "Sky", 0},
+        {"written in place", 0, InPlace, 64, "in place", 0},
+        {"result 1 empties", 1, OwnString, 64, "", 1},
+        {"other results pass", 9, InPlace, 64, "in place", 9},
+        {"null textPtr is no text", 0, NoText, 64, "", 0},
+        {"no room, nothing written", 1, OwnString, 0, "old", 1},
     };
     ASSERT_EQ(1, Load());
     for (const Case& c : cases) {
         fake.module = [&](FakeModuleCall& call) -> Word16 {
-            if (c.pointAway)
+            if (c.reply == OwnString)
                 call.PointTextAt(kOwn);
+            else if (c.reply == NoText)
+                call.info->textPtr = 0;
             else
                 strcpy(call.Text(), "in place");
             return c.answer;
@@ -397,6 +434,34 @@ TEST_F(LegacyHost, ControlValuesReachTheModuleAndSoundFollowsChanges)
     }
 }
 
+// A module may scribble over the values while it opens; the message that follows must
+// still see the host's values.
+TEST_F(LegacyHost, ValuesAreCopiedAgainAfterTheModuleOpens)
+{
+    struct Case {
+        const char* label;
+        Word16 nextMessage;
+        std::function<Word16()> run;
+    } cases[] = {
+        {"load", LegacyMsg_ValuesApplied, [&] { return Load(); }},
+        {"button", LegacyMsg_ButtonBase + 1,
+         [&] { return BUTTONPUSHED16(kModule, kWindow, 1, values, text, sizeof text, &error); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<Word16> seen;
+        fake.module = [&](FakeModuleCall& call) -> Word16 {
+            if (call.message == LegacyMsg_Open)
+                memset(call.params->values, 0, sizeof call.params->values);
+            if (call.message == c.nextMessage)
+                seen.assign(call.params->values, call.params->values + 4);
+            return 0;
+        };
+        EXPECT_EQ(1, c.run()) << c.label;
+        EXPECT_EQ((std::vector<Word16>{11, 22, 33, 44}), seen) << c.label;
+        UNLOADDMMODULE16();
+    }
+}
+
 TEST_F(LegacyHost, SilentModuleGetsNoSoundSettings)
 {
     ASSERT_EQ(1, Load());
@@ -472,7 +537,10 @@ TEST_F(LegacyHost, ButtonPressNotHandled)
         EXPECT_STREQ(emptied ? "" : "module text", text) << c.label;
     }
     EXPECT_EQ(0, BUTTONPUSHED16(kModule, kWindow, 2, nullptr, text, sizeof text, &error));
+    strcpy(text, "stale");
     EXPECT_EQ(0, BUTTONPUSHED16("C:\\OLD\\NONE.DLL", kWindow, 2, values, text, sizeof text, &error));
+    EXPECT_STREQ("", text) << "the text is emptied before the module is looked for";
+    EXPECT_EQ(0, error);
 }
 
 TEST_F(LegacyHost, LoadAndUnloadProbesALibrary)

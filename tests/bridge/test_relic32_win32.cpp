@@ -187,8 +187,11 @@ protected:
         if (bridge)
             bridge->unload();
         delete bridge;
-        if (sound)
+        if (sound) {
             FreeLibrary(sound);
+            EXPECT_EQ(nullptr, GetModuleHandleA(folder.Path("dm_snd.dll").c_str()))
+                << "the host left a load of the sound library behind";
+        }
         if (module) {
             FreeLibrary(module);
             EXPECT_EQ(nullptr, GetModuleHandleA(modulePath.c_str())) << "the host left a load behind";
