@@ -25,6 +25,13 @@ constexpr uint32_t kFlasherPeriodMs = 500;
 constexpr int kMeteorStep = 8;
 constexpr int kMeteorLaunchFrames = 60;
 
+// Sums in the animation's coordinates wrap at 32 bits: a host's rectangle may give any
+// area size, and the roofs, the flasher and the meteor derived from it must stay defined.
+int32_t Add32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 int Draw()
 {
     t_randomState = t_randomState * 214013u + 2531011u;
@@ -39,7 +46,8 @@ void DrawFlasher(const SkylineState& state, SkylineSurface& surface, uint32_t co
         {1, 3}, {2, 3}, {0, 2}, {1, 2}, {2, 2}, {3, 2},
     };
     for (const auto& cell : kShape)
-        surface.SetPixel(state.flasherX + cell.column, state.flasherY + cell.row, colour);
+        surface.SetPixel(Add32(state.flasherX, cell.column), Add32(state.flasherY, cell.row),
+                         colour);
 }
 
 void UpdateFlasher(SkylineState& state, SkylineSurface& surface)
@@ -73,9 +81,10 @@ bool CountMeteorPause(SkylineState& state)
 
 void MoveMeteor(SkylineState& state, SkylineSurface& surface, int width, int height)
 {
-    int nx = state.meteorDir ? state.meteorX + kMeteorStep : state.meteorX - kMeteorStep;
-    int ny = state.meteorY + kMeteorStep;
-    int hit = HitTest(state, nx + state.spriteWidth / 2, ny + state.spriteFrameHeight / 2);
+    int nx = Add32(state.meteorX, state.meteorDir ? kMeteorStep : -kMeteorStep);
+    int ny = Add32(state.meteorY, kMeteorStep);
+    int hit = HitTest(state, Add32(nx, state.spriteWidth / 2),
+                      Add32(ny, state.spriteFrameHeight / 2));
     BlitMeteor(state, surface);
     // Only the corner is tested, so a meteor may run partly past the right or bottom edge.
     if (hit == -1 && nx >= 0 && nx < width && ny < height) {
@@ -144,7 +153,7 @@ void PlaceFlasher(SkylineState& state, int height)
         const Building& b = state.buildings[i];
         if (b.top < best) {
             best = b.top;
-            state.flasherY = b.top - 4;
+            state.flasherY = Add32(b.top, -4);
             state.flasherX = ((b.left + b.right) >> 1) - 2;
         }
     }
@@ -182,7 +191,7 @@ void Layout(SkylineState& state, SkylineSurface& surface, int width, int height)
         maxHeight = 20;
     for (int i = 0; i < state.count; ++i) {
         Building& b = state.buildings[i];
-        b.top = height - Random(maxHeight);
+        b.top = Add32(height, -Random(maxHeight));
         // Buildings lower on the screen are wider.
         int buildingWidth = (b.top >> 4) + MinRandom(b.top >> 3) + 8;
         if (buildingWidth < 16)

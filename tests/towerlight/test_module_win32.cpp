@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,83 @@ int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostReco
                               << " expected " << want;
         }
     return mismatches;
+}
+
+// Puts a function of ours in the place of one that the loaded module imports, for the
+// hook's lifetime, so that a test learns which handles the module was given.
+class ImportHook {
+public:
+    ImportHook(HMODULE module, const char* name, void* replacement)
+    {
+        slot_ = FindImportSlot(module, name);
+        if (slot_) {
+            original_ = *slot_;
+            Write(replacement);
+        }
+    }
+    ~ImportHook()
+    {
+        if (slot_)
+            Write(original_);
+    }
+    ImportHook(const ImportHook&) = delete;
+    ImportHook& operator=(const ImportHook&) = delete;
+
+    bool Ok() const { return slot_ != nullptr; }
+    void* Original() const { return original_; }
+
+private:
+    static void** FindImportSlot(HMODULE module, const char* name)
+    {
+        auto* base = reinterpret_cast<uint8_t*>(module);
+        auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+        auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& dir =
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        auto* imports = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+        for (; dir.VirtualAddress && imports->Name; ++imports) {
+            auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imports->OriginalFirstThunk);
+            auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imports->FirstThunk);
+            for (; names->u1.AddressOfData; ++names, ++slots) {
+                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                    continue;
+                auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                if (strcmp(reinterpret_cast<const char*>(byName->Name), name) == 0)
+                    return reinterpret_cast<void**>(&slots->u1.Function);
+            }
+        }
+        return nullptr;
+    }
+
+    void Write(void* value)
+    {
+        DWORD protection;
+        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+        *slot_ = value;
+        VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+    }
+
+    void** slot_ = nullptr;
+    void* original_ = nullptr;
+};
+
+// The sprite bitmaps and memory contexts the module was given, in order.
+std::vector<HGDIOBJ> g_spriteHandles;
+HBITMAP(WINAPI* g_loadBitmap)(HINSTANCE, LPCSTR);
+HDC(WINAPI* g_createCompatibleDC)(HDC);
+
+HBITMAP WINAPI RecordLoadBitmap(HINSTANCE instance, LPCSTR name)
+{
+    HBITMAP bitmap = g_loadBitmap(instance, name);
+    g_spriteHandles.push_back(bitmap);
+    return bitmap;
+}
+
+HDC WINAPI RecordCreateCompatibleDC(HDC dc)
+{
+    HDC memory = g_createCompatibleDC(dc);
+    g_spriteHandles.push_back(memory);
+    return memory;
 }
 
 } // namespace
@@ -161,21 +240,36 @@ TEST(TowerlightModule, DrawsFromTheOriginWithTheRectanglesSize)
     Send(m, r, ModuleMessage_End);
 }
 
-TEST(TowerlightModule, RepeatedInitializeKeepsOneSprite)
+TEST(TowerlightModule, ReleasesTheSpriteBeforeASecondInitializeAndAtEnd)
 {
     LoadedModule m;
     ASSERT_NE(nullptr, m.entry);
+    g_spriteHandles.clear();
+    ImportHook bitmaps(m.library, "LoadBitmapA", reinterpret_cast<void*>(RecordLoadBitmap));
+    ImportHook contexts(m.library, "CreateCompatibleDC",
+                        reinterpret_cast<void*>(RecordCreateCompatibleDC));
+    ASSERT_TRUE(bitmaps.Ok() && contexts.Ok());
+    g_loadBitmap = reinterpret_cast<decltype(g_loadBitmap)>(bitmaps.Original());
+    g_createCompatibleDC = reinterpret_cast<decltype(g_createCompatibleDC)>(contexts.Original());
+
     DibCanvas canvas(64, 48);
     HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 64, 48, 27, 34, 1);
-    // More Initialize messages than the process has GDI handles: were the earlier
-    // sprites kept, the table would be full by the end.
-    for (int i = 0; i < 34000; ++i)
-        Send(m, r, ModuleMessage_Initialize);
-    HBITMAP probe = CreateCompatibleBitmap(canvas.Dc(), 8, 8);
-    EXPECT_NE(nullptr, probe);
-    if (probe)
-        DeleteObject(probe);
+    Send(m, r, ModuleMessage_Initialize);
+    ASSERT_EQ(2u, g_spriteHandles.size());
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(g_spriteHandles[0]));
+    EXPECT_EQ(static_cast<DWORD>(OBJ_MEMDC), GetObjectType(g_spriteHandles[1]));
+
+    Send(m, r, ModuleMessage_Initialize);
+    ASSERT_EQ(4u, g_spriteHandles.size());
+    ASSERT_EQ(4u, std::set<HGDIOBJ>(g_spriteHandles.begin(), g_spriteHandles.end()).size());
+    EXPECT_EQ(0u, GetObjectType(g_spriteHandles[0])) << "the first sprite is kept";
+    EXPECT_EQ(0u, GetObjectType(g_spriteHandles[1])) << "the first memory context is kept";
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(g_spriteHandles[2]));
+    EXPECT_EQ(static_cast<DWORD>(OBJ_MEMDC), GetObjectType(g_spriteHandles[3]));
+
     Send(m, r, ModuleMessage_End);
+    EXPECT_EQ(0u, GetObjectType(g_spriteHandles[2])) << "End keeps the sprite";
+    EXPECT_EQ(0u, GetObjectType(g_spriteHandles[3])) << "End keeps the memory context";
 }
 
 TEST(TowerlightModule, AWholeRunDrawsTheSkylineAndEndsBlack)

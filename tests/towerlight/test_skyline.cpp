@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -107,6 +108,55 @@ TEST(SkylineLayout, LowAreaKeepsAMinimumHeightAndFloorsNegativeRoofs)
         sawNegativeRoof = sawNegativeRoof || top < 0;
     }
     EXPECT_TRUE(sawNegativeRoof);
+}
+
+TEST(SkylineLayout, AnyAreaSizeWrapsAtThirtyTwoBits)
+{
+    // A host's rectangle can give any size; roofs, flasher and meteor then wrap like the
+    // 32-bit arithmetic they are, and the sanitizers of the native build stop the test at
+    // the first overflow.
+    const struct {
+        int width, height;
+    } cases[] = {{640, INT_MIN + 5}, {INT_MIN, INT_MAX}, {INT_MAX, -1}};
+    for (const auto& c : cases) {
+        SkylineState s = EmptyState();
+        s.count = 100;
+        s.heightPercent = 95;
+        s.flasherEnabled = 1;
+        s.spriteLoaded = 1;
+        s.spriteWidth = 32;
+        s.spriteFrameHeight = 32;
+        RecordingSurface surface;
+        SeedRandom(11);
+        Layout(s, surface, c.width, c.height);
+
+        ReferenceDraws ref(11);
+        int64_t maxHeight = static_cast<int64_t>(c.height) * 95 / 100;
+        maxHeight = maxHeight < 20 ? 20 : maxHeight;
+        for (int i = 0; i < s.count; ++i) {
+            uint32_t drop = static_cast<uint32_t>(ref.Bounded(static_cast<int>(maxHeight)));
+            int32_t top = static_cast<int32_t>(static_cast<uint32_t>(c.height) - drop);
+            EXPECT_EQ(top, s.buildings[i].top) << c.width << "x" << c.height << " building " << i;
+            ref.MinBounded(top >> 3);
+            ref.Bounded(c.width);
+            ref.Bounded(8);
+        }
+
+        // A meteor whose next step would pass the largest coordinate stops there.
+        s.meteorActive = 1;
+        s.meteorDir = 1;
+        s.meteorX = INT_MAX - 3;
+        s.meteorY = INT_MAX - 5;
+        for (int frame = 0; frame < 100; ++frame) {
+            surface.tick += 501;
+            Frame(s, surface, c.width, c.height);
+            if (frame == 0) {
+                EXPECT_EQ(0, s.meteorActive) << c.width << "x" << c.height;
+            }
+        }
+        FlasherOff(s, surface);
+        MeteorStop(s, surface);
+    }
 }
 
 TEST(SkylineLayout, FlasherGoesToTheFirstOfTheTallest)
@@ -434,6 +484,6 @@ TEST(SkylineFrame, WritesInTheOrderOfItsDraws)
     SeedRandom(seed);
     Frame(s, surface, W, H);
     EXPECT_EQ(expected, surface.ops);
-    // The same frame again from the same seed gives the same picture.
+    // The frame made exactly these draws and no more.
     EXPECT_EQ(ref.Next(), Random(32768));
 }
