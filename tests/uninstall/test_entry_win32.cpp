@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "dmlib.h"
+#include "record_file.h"
 #include "uidriver.h"
 #include "window_thread.h"
 
@@ -19,25 +18,12 @@ const char kSheetOpen[] =
     "Uninstall cannot proceed while the display properties sheet is open.  Please close "
     "the display properties sheet.";
 
-std::string ProgramFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(NULL, path, sizeof path);
-    *strrchr(path, '\\') = '\0';
-    return path;
-}
-
 // Runs the entry with arguments; the flows it reached are in record().
 class EntryProcess {
 public:
     explicit EntryProcess(const std::string& arguments)
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        char file[MAX_PATH];
-        GetTempFileNameA(temp, "flw", 0, file);
-        recordPath_ = file;
-        SetEnvironmentVariableA("DM_FLOW_RECORD", file);
+        SetEnvironmentVariableA("DM_FLOW_RECORD", record_.path().c_str());
 
         std::string commandLine =
             "\"" + ProgramFolder() + "\\uninstall_entry_probe.exe\" " + arguments;
@@ -58,7 +44,6 @@ public:
             }
             CloseHandle(process_.hProcess);
         }
-        DeleteFileA(recordPath_.c_str());
     }
 
     bool started() const { return started_; }
@@ -73,16 +58,10 @@ public:
         }
         return (long)code;
     }
-    std::string record() const
-    {
-        std::ifstream in(recordPath_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string record() const { return record_.text(); }
 
 private:
-    std::string recordPath_;
+    RecordFile record_;
     bool started_ = false;
     PROCESS_INFORMATION process_ = {};
 };

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dmlib.h"
+#include "record_file.h"
 #include "window_thread.h"
 
 namespace {
@@ -141,6 +144,75 @@ TEST(Flipper, FlipBringsTheVisibleSheetToThePage)
     }
     SetDuskmerePage(NULL);
     SetDuskmereHwnd(NULL);
+}
+
+// Where the flip request starts the display properties applet from.
+std::string AppletPath()
+{
+    char folder[MAX_PATH];
+    GetWindowsDirectoryA(folder, sizeof folder);
+    return std::string(folder) + "\\rundll32.exe";
+}
+
+// Polls until the condition holds, for at most 10 s.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20)) {
+        if (condition()) {
+            return true;
+        }
+    }
+    return condition();
+}
+
+TEST(Flipper, FlipFailsWhenTheAppletCannotStart)
+{
+    // This prefix keeps rundll32 only in the system folder, so nothing can be started
+    // from the Windows folder.
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(AppletPath().c_str()));
+    ASSERT_FALSE(IsDuskmerePageLoaded());
+    EXPECT_FALSE(FlipToDuskmerePage());
+    EXPECT_FALSE(IsDuskmerePageLoaded());
+}
+
+// The stand-in applet is placed where the real one would be, and removed again once
+// it has ended.
+class PlacedApplet {
+public:
+    PlacedApplet()
+    {
+        placed_ = CopyFileA((ProgramFolder() + "\\fake_display_applet.exe").c_str(),
+                            AppletPath().c_str(), TRUE) != 0;
+    }
+    ~PlacedApplet()
+    {
+        if (placed_) {
+            Eventually([] { return DeleteFileA(AppletPath().c_str()) != 0; });
+        }
+    }
+    bool placed() const { return placed_; }
+
+private:
+    bool placed_ = false;
+};
+
+TEST(Flipper, FlipOpensTheSheetAndSwitchesOnceThePageIsThere)
+{
+    ASSERT_FALSE(IsDuskmerePageLoaded());
+    PlacedApplet applet;
+    ASSERT_TRUE(applet.placed());
+    RecordFile record;
+    SetEnvironmentVariableA("DM_APPLET_RECORD", record.path().c_str());
+    BOOL flipped = FlipToDuskmerePage();
+    SetEnvironmentVariableA("DM_APPLET_RECORD", NULL);
+
+    EXPECT_TRUE(flipped);
+    std::string expected = "\"" + AppletPath() +
+                           "\" shell32.dll,Control_RunDLL desk.cpl\nswitched to the page\n";
+    EXPECT_TRUE(Eventually([&] { return record.text() == expected; })) << record.text();
+    // The applet ends after the switch, and the page with it.
+    EXPECT_TRUE(Eventually([] { return !IsDuskmerePageLoaded(); }));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "uidriver.h"
 #include "uninstall.h"
+#include "window_thread.h"
 
 namespace {
 
@@ -22,6 +23,14 @@ std::string ControlText(HWND dialog, int id)
     char text[1000] = "";
     Ui_GetText(Ui_FindControl(dialog, id, 1000), text, sizeof text, 2000);
     return text;
+}
+
+// The window of another thread takes the foreground only once that thread has handled
+// its activation.
+bool BecomesForeground(HWND window)
+{
+    auto isForeground = [](void* w) { return GetForegroundWindow() == (HWND)w ? 1 : 0; };
+    return Ui_WaitFor(isForeground, window, 5000) == Ui_Ok;
 }
 
 void ExpectEveryOperationDoesNothing()
@@ -131,6 +140,23 @@ TEST_F(ProgressDialog, ShowsTheWorkersLinesAndProgress)
     EXPECT_TRUE(Ui_IsVisible(bar));
     ProgDlg_Show(FALSE);
     EXPECT_FALSE(Ui_IsVisible(dialog));
+}
+
+TEST_F(ProgressDialog, ShowingAgainBringsItBackToTheFront)
+{
+    // Another program's window takes the front, as when the user switches away.
+    HWND other = NULL;
+    WindowThread elsewhere([&] {
+        other = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                                0, 0, 200, 100, NULL, NULL, NULL, NULL);
+        SetForegroundWindow(other);
+    });
+    ASSERT_TRUE(other != NULL);
+    ASSERT_TRUE(BecomesForeground(other));
+
+    ProgDlg_Show(TRUE);
+    EXPECT_TRUE(BecomesForeground(dialog));
+    EXPECT_TRUE(Ui_IsVisible(dialog));
 }
 
 TEST_F(ProgressDialog, NoKeepsGoingAndThePollWaitedForTheAnswer)
