@@ -29,6 +29,20 @@ void RunFrames(const LoadedModule& m, HostRecord& r, int frames)
         Send(m, r, ModuleMessage_DrawFrame);
 }
 
+// Pixels of the flasher's disc (its 4 x 4 cell without the corners) that are not lit red.
+int UnlitFlasherPixels(const DibCanvas& canvas, const SkylineState& s)
+{
+    int unlit = 0;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            int x = s.flasherX + column, y = s.flasherY + row;
+            bool corner = (row == 0 || row == 3) && (column == 0 || column == 3);
+            bool inside = x >= 0 && y >= 0 && x < canvas.Width() && y < canvas.Height();
+            unlit += !corner && inside && canvas.Pixel(x, y) != kFlasherRed;
+        }
+    return unlit;
+}
+
 // What the module should make of the host's control values.
 struct Settings {
     int count, percent, flasher;
@@ -60,6 +74,9 @@ int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostReco
     for (int i = 0; i < frames; ++i) {
         Send(m, r, ModuleMessage_DrawFrame);
         Frame(*ref, picture, W, H);
+        if (i == 0 && expected.flasher) {
+            EXPECT_EQ(0, UnlitFlasherPixels(canvas, *ref)) << "the first frame lights the flasher";
+        }
     }
     auto inFlasher = [&](int x, int y) {
         return expected.flasher && x >= ref->flasherX && x < ref->flasherX + 4 &&

@@ -29,6 +29,41 @@ const Labels kLabels[] = {
     {0xC0A, "ES: Buildings:", "ES: Bldg Height:", "ES: Flasher"},
 };
 
+// The descriptors as a host reads them, laid out here by their offsets: little-endian,
+// texts zero-terminated with zeros after them, reserved fields zero.
+void PutText(std::vector<uint8_t>& bytes, size_t at, const char* text)
+{
+    memcpy(&bytes[at], text, strlen(text));
+}
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::vector<uint8_t> CheckBox(const char* label, int32_t defaultValue)
+{
+    std::vector<uint8_t> bytes(32, 0);
+    PutLittleEndian(bytes, 0, 5, 2);
+    PutText(bytes, 2, label);
+    PutLittleEndian(bytes, 24, static_cast<uint32_t>(defaultValue), 4);
+    return bytes;
+}
+
+std::vector<uint8_t> Slider(const char* label, int32_t defaultValue, uint16_t minimum,
+                            uint16_t maximum, const char* units, uint16_t option)
+{
+    std::vector<uint8_t> bytes = CheckBox(label, defaultValue);
+    bytes.resize(56, 0);
+    PutLittleEndian(bytes, 0, 2, 2);
+    PutText(bytes, 32, units);
+    PutLittleEndian(bytes, 48, minimum, 2);
+    PutLittleEndian(bytes, 50, maximum, 2);
+    PutLittleEndian(bytes, 54, option, 2);
+    return bytes;
+}
+
 BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR param)
 {
     reinterpret_cast<std::set<WORD>*>(param)->insert(language);
@@ -77,43 +112,20 @@ LPCSTR Type(int type)
 
 } // namespace
 
-TEST_F(ModuleResources, DescriptorsOfEveryLanguage)
+TEST_F(ModuleResources, DescriptorsOfEveryLanguageByteForByte)
 {
     const std::set<WORD> all(std::begin(kLanguages), std::end(kLanguages));
     for (const Labels& lang : kLabels) {
-        const struct {
-            int id;
-            size_t size;
-            ControlDesc expected;
-        } cases[] = {
-            {1, 56, {ControlKind_Slider, {}, 27, "", 0, 100, 0}},
-            {2, 56, {ControlKind_Slider, {}, 34, "%", 5, 95, 2}},
-            {3, 32, {ControlKind_CheckBox, {}, 1, "", 0, 0, 0}},
+        const std::vector<uint8_t> expected[] = {
+            Slider(lang.buildings, 27, 0, 100, "", 0),
+            Slider(lang.height, 34, 5, 95, "%", 2),
+            CheckBox(lang.flasher, 1),
         };
-        const char* labels[] = {lang.buildings, lang.height, lang.flasher};
-        for (int i = 0; i < 3; ++i) {
-            const auto& c = cases[i];
+        for (int id = 1; id <= 3; ++id) {
             SCOPED_TRACE("language " + std::to_string(lang.language) + " id " +
-                         std::to_string(c.id));
-            EXPECT_EQ(all, Languages(Type(ControlDesc_ResourceType), c.id));
-            std::vector<uint8_t> bytes = Bytes(Type(ControlDesc_ResourceType), c.id, lang.language);
-            ASSERT_EQ(c.size, bytes.size());
-            ControlDesc d;
-            ASSERT_EQ(1, ControlDesc_Parse(bytes.data(), bytes.size(), &d));
-            EXPECT_EQ(c.expected.kind, d.kind);
-            EXPECT_STREQ(labels[i], d.label);
-            EXPECT_EQ(c.expected.defaultValue, d.defaultValue);
-            EXPECT_STREQ(c.expected.units, d.units);
-            EXPECT_EQ(c.expected.minimum, d.minimum);
-            EXPECT_EQ(c.expected.maximum, d.maximum);
-            EXPECT_EQ(c.expected.sliderOption, d.sliderOption);
-            // Reserved fields are zero.
-            for (size_t at : {28u, 29u, 30u, 31u})
-                EXPECT_EQ(0, bytes[at]) << "byte " << at;
-            if (c.size == 56) {
-                EXPECT_EQ(0, bytes[52]);
-                EXPECT_EQ(0, bytes[53]);
-            }
+                         std::to_string(id));
+            EXPECT_EQ(all, Languages(Type(ControlDesc_ResourceType), id));
+            EXPECT_EQ(expected[id - 1], Bytes(Type(ControlDesc_ResourceType), id, lang.language));
         }
     }
 }
