@@ -36,7 +36,8 @@ struct ListNode {
 
 // State of an in-place tokenisation, owned by the caller.
 struct TokenState {
-    char* next;          // the delimiter that ended the current token, now a terminator
+    char* next;          // the delimiter that ended the current token, now a terminator,
+                         // or the string's terminator when none followed
     char delimiter;
     uint32_t remaining;  // bytes after that delimiter; 0 when no token follows
 };

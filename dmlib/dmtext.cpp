@@ -15,7 +15,7 @@ int DmText_CopyPart(char* dst, const char* src, size_t srcLen, int size)
             break;
         len = end;
     }
-    // memmove: callers shift text left inside one buffer (the trims do).
+    // memmove: a caller may copy inside one buffer, or hand in its input as the output.
     memmove(dst, src, len);
     dst[len] = '\0';
     return static_cast<int>(len);

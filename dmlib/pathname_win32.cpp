@@ -81,12 +81,11 @@ void CopyRoot(char (&root)[DM_MAX_PATH], const char* drive)
 void BuildLongPath(PathParts* parts, char (&longPath)[DM_MAX_PATH], size_t* nameOffset)
 {
     CopyRoot(longPath, parts->drive);
+    // The root already ends with the backslash that begins the folder part.  Blanks
+    // after it stay: the path was found as written, so they begin the folder's name.
     char* components = parts->folder;
-    if (*components == '\\') {
+    if (*components == '\\')
         ++components;
-        while (*components == ' ' || *components == '\t')
-            ++components;
-    }
     TokenState state;
     for (char* c = GetFirstToken(components, '\\', &state); c != nullptr;
          c = GetNextToken(&state)) {

@@ -101,6 +101,36 @@ TEST_F(LongNames, ExpandsRealShortNamesToTheStoredLongOnes)
     ExpectExpands(upper, file, "Readme file.text");
 }
 
+TEST_F(LongNames, ExpandsARelativePathToTheFullLongOne)
+{
+    const std::string folder = root_ + "\\Relative Folder Long";
+    const std::string file = folder + "\\Second long file.txt";
+    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_TRUE(MakeFile(file));
+    const std::string shortFile = ShortName(file);
+    ASSERT_NE(file, shortFile);
+
+    char saved[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof saved, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(root_.c_str()));
+    const std::string relative = shortFile.substr(ShortName(root_).size() + 1);
+    ExpectExpands(relative, file, "Second long file.txt");
+    SetCurrentDirectoryA(saved);
+}
+
+TEST_F(LongNames, KeepsBlanksThatBeginAFolderName)
+{
+    // The top folder's name itself begins with a blank; dropping it would name a folder
+    // that does not exist, or another one.
+    const std::string top = "C:\\ dmlib blank " + std::to_string(GetCurrentProcessId()) + "-" +
+                            std::to_string(GetTickCount());
+    const std::string file = top + "\\Third long file.txt";
+    ASSERT_TRUE(MakeFolder(top));
+    ASSERT_TRUE(MakeFile(file));
+    ExpectExpands(file, file, "Third long file.txt");
+    ExpectExpands(ShortName(file), file, "Third long file.txt");
+}
+
 TEST_F(LongNames, CopiesTheInputWhenNothingIsFound)
 {
     const std::string folder = root_ + "\\Some Folder";
@@ -179,6 +209,7 @@ TEST(IsPathNameValid, RejectsForbiddenCharactersInNames)
         {"C:\\dir\\<file>", 0},
         {"C:\\dir\\\"file\"", 0},
         {"C:\\dir\\a:b", 0},
+        {"\\\\.\\pipe\\x", 0},  // the type of that root cannot be determined
         {"", 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -226,6 +257,11 @@ TEST(GetSourcePath, GivesTheFolderOfTheModuleWithItsBackslash)
     ASSERT_GT(GetSystemDirectoryA(system, sizeof system), 0u);
     EXPECT_GT(GetSourcePath(GetModuleHandleA("kernel32.dll"), out, sizeof out), 0);
     EXPECT_EQ(0, lstrcmpiA((std::string(system) + "\\").c_str(), out)) << out;
+
+    // A handle that names no module gives nothing rather than some other folder.
+    strcpy(out, "#");
+    EXPECT_EQ(0, GetSourcePath(reinterpret_cast<HMODULE>(0x10), out, sizeof out));
+    EXPECT_STREQ("", out);
 
     char small[3];
     EXPECT_EQ(2, GetSourcePath(nullptr, small, sizeof small));
