@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <algorithm>
+#include <string>
+
 #include "test_scratch_win32.h"
 
 #include "dmlib.h"
@@ -69,4 +74,32 @@ TEST(FolderContent, NamesBeginningWithADotAreNoContent)
     }
     ScratchFolder scratch;
     EXPECT_EQ(1, IsDirEmpty((scratch / "missing").c_str()));
+}
+
+TEST(FolderContent, AFolderWhosePathLeavesNoRoomForThePatternIsNotTakenForEmpty)
+{
+    // Only the "\\?\" form can make folders this deep; their ordinary paths still fit a
+    // path buffer, but the search pattern joined to them may not.
+    ScratchFolder scratch;
+    std::string deep = scratch.path();
+    while (deep.size() < 240)
+        deep += "\\" + std::string(std::min<size_t>(60, 240 - deep.size()), 'd');
+    ASSERT_EQ(ERROR_SUCCESS, SHCreateDirectoryExA(nullptr, deep.c_str(), nullptr));
+    for (size_t length = 254; length < DM_MAX_PATH; ++length) {
+        const std::string folder = deep + "\\" + std::string(length - deep.size() - 1, 'f');
+        const std::wstring wide = L"\\\\?\\" + std::wstring(folder.begin(), folder.end());
+        const std::wstring content = wide + L"\\content.txt";
+        ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr)) << length;
+        HANDLE file = CreateFileW(content.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file) << length;
+        CloseHandle(file);
+        ASSERT_NE(0, IsDir(folder.c_str())) << length;
+
+        EXPECT_EQ(0, IsDirEmpty(folder.c_str())) << length;
+
+        // The scratch clean-up cannot reach what lies this deep.
+        DeleteFileW(content.c_str());
+        RemoveDirectoryW(wide.c_str());
+    }
 }
