@@ -140,27 +140,41 @@ TEST_F(ModuleResources, OnlyEnglishEndsTheList)
 
 TEST_F(ModuleResources, AboutTextInEveryLanguage)
 {
+    // The European versions carry the English body word for word, in 8-point Arial.
+    const char* const kEnglishBody[] = {
+        "\\f1\\fs16 The number of buildings can be varied from 0 to 100.\\par",
+        "\\f1\\fs16 The maximum height of the buildings can be varied from 5% to 95% of the "
+        "monitor height.\\par",
+        "\\f1\\fs16 The 'flasher' is a flashing red light which, if enabled, will appear atop "
+        "the tallest building.\\par",
+    };
+    // "biru no kazu wa" in Shift-JIS under a Japanese code page.
+    const char* const kJapaneseBody[] = {
+        "\\'83\\'72\\'83\\'8b\\'82\\'cc\\'90\\'94\\'82\\'cd",
+    };
     const struct {
         WORD language;
-        const char* title;
-        const char* body;  // a piece of the first body paragraph
+        const char* title;  // bold 12-point Arial
+        const char* const* body;
+        size_t bodyLines;
     } cases[] = {
-        {0x409, "\\b Towerlight\\b0", "The number of buildings can be varied from 0 to 100."},
-        {0x407, "\\b German: Towerlight\\b0", "The number of buildings can be varied"},
-        {0x40C, "\\b French: Towerlight\\b0", "The number of buildings can be varied"},
-        {0xC0A, "\\b Spanish: Towerlight\\b0", "The number of buildings can be varied"},
-        // "biru no kazu wa" in Shift-JIS under a Japanese code page.
-        {0x411, "\\b Towerlight\\b0", "\\'83\\'72\\'83\\'8b\\'82\\'cc\\'90\\'94\\'82\\'cd"},
+        {0x409, "\\f1\\fs24\\b Towerlight\\b0", kEnglishBody, 3},
+        {0x407, "\\f1\\fs24\\b German: Towerlight\\b0", kEnglishBody, 3},
+        {0x40C, "\\f1\\fs24\\b French: Towerlight\\b0", kEnglishBody, 3},
+        {0xC0A, "\\f1\\fs24\\b Spanish: Towerlight\\b0", kEnglishBody, 3},
+        {0x411, "\\f1\\fs24\\b Towerlight\\b0", kJapaneseBody, 1},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = Bytes(Type(2000), 40, c.language);
         std::string text(bytes.begin(), bytes.end());
         SCOPED_TRACE("language " + std::to_string(c.language));
         EXPECT_EQ(0u, text.find("{\\rtf1\\ansi"));
-        EXPECT_NE(std::string::npos, text.find("Times New Roman;"));
-        EXPECT_NE(std::string::npos, text.find("Arial;"));
+        EXPECT_NE(std::string::npos, text.find("\\deflang1033"));
+        EXPECT_NE(std::string::npos, text.find("{\\f0\\froman\\fcharset0 Times New Roman;}"));
+        EXPECT_NE(std::string::npos, text.find("{\\f1\\fswiss\\fcharset0 Arial;}"));
         EXPECT_NE(std::string::npos, text.find(c.title));
-        EXPECT_NE(std::string::npos, text.find(c.body));
+        for (size_t line = 0; line < c.bodyLines; ++line)
+            EXPECT_NE(std::string::npos, text.find(c.body[line])) << c.body[line];
         EXPECT_NE(std::string::npos, text.find("95%"));
         EXPECT_EQ(c.language == 0x411, text.find("\\ansicpg932") != std::string::npos);
         EXPECT_EQ('}', text[text.find_last_not_of("\r\n")]);
