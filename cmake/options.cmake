@@ -142,3 +142,24 @@ function(dm_test_sources portable_var win32_var dir)
   set(${portable_var} ${portable} PARENT_SCOPE)
   set(${win32_var} ${win32} PARENT_SCOPE)
 endfunction()
+
+# A test that a built binary imports system DLLs only; VERSION_RESOURCE also asks for a
+# version resource, EXPORTS for exactly the exported names given.
+function(dm_binary_test name target)
+  if(NOT DM_WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "VERSION_RESOURCE" "" "EXPORTS" ${ARGN})
+  set(args)
+  if(T_VERSION_RESOURCE)
+    list(APPEND args --version-resource)
+  endif()
+  if(T_EXPORTS)
+    list(APPEND args --exports ${T_EXPORTS})
+  endif()
+  add_test(NAME ${name}
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/check-binary ${CMAKE_OBJDUMP}
+                   $<TARGET_FILE:${target}> ${args})
+  set_tests_properties(${name} PROPERTIES LABELS wine)
+endfunction()
+
