@@ -1,10 +1,10 @@
 #include "uidriver.h"
 
+#include "testpng.h"
+
 #include "test_uidriver_dialog.h"
 
 #include <gtest/gtest.h>
-#include <objbase.h>
-#include <wincodec.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -214,43 +214,9 @@ TEST_F(DrivenDialogTest, AnswersTheMessageBoxThatAClickOpens) {
   }
 }
 
-struct Picture {
-  UINT width = 0;
-  UINT height = 0;
-  std::vector<DWORD> pixels;  // 0xAARRGGBB, top row first
-};
-
-// Reads a PNG back through the platform decoder.
-bool DecodePng(const char *path, Picture *picture) {
-  WCHAR widePath[MAX_PATH];
-  MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH);
-  IWICImagingFactory *factory = NULL;
-  IWICBitmapDecoder *decoder = NULL;
-  IWICBitmapFrameDecode *frame = NULL;
-  IWICBitmapSource *converted = NULL;
-  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, NULL, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void **>(&factory));
-  if (SUCCEEDED(hr))
-    hr = factory->CreateDecoderFromFilename(widePath, &GUID_VendorMicrosoft, GENERIC_READ,
-                                            WICDecodeMetadataCacheOnDemand, &decoder);
-  if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-  if (SUCCEEDED(hr)) hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted);
-  if (SUCCEEDED(hr)) hr = converted->GetSize(&picture->width, &picture->height);
-  if (SUCCEEDED(hr)) {
-    picture->pixels.assign(picture->width * picture->height, 0);
-    hr = converted->CopyPixels(NULL, picture->width * 4, picture->pixels.size() * 4,
-                               reinterpret_cast<BYTE *>(picture->pixels.data()));
-  }
-  if (converted) converted->Release();
-  if (frame) frame->Release();
-  if (decoder) decoder->Release();
-  if (factory) factory->Release();
-  return SUCCEEDED(hr);
-}
-
 // The number of different colours in a part of the picture: a drawn button shows at
 // least its face, its edge and its label.
-size_t ColoursIn(const Picture &picture, const RECT &part) {
+size_t ColoursIn(const TestPicture &picture, const RECT &part) {
   std::set<DWORD> colours;
   for (LONG y = part.top; y < part.bottom && y < LONG(picture.height); ++y)
     for (LONG x = part.left; x < part.right && x < LONG(picture.width); ++x)
@@ -266,10 +232,8 @@ TEST_F(DrivenDialogTest, SavesAScreenshotOfTheWholePaintedWindow) {
   DeleteFileA(path);
   // Taken straight after the dialog opened, before all its controls have painted.
   ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog_, path, kWaitMs));
-  ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_APARTMENTTHREADED));
-  Picture picture;
-  bool decoded = DecodePng(path, &picture);
-  CoUninitialize();
+  TestPicture picture;
+  bool decoded = TestPng_Read(path, &picture);
   DeleteFileA(path);
   ASSERT_TRUE(decoded);
 

@@ -1,51 +1,14 @@
+#include "testpng.h"
 #include "wicpng.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
-#include <wincodec.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-struct DecodedImage {
-  UINT width = 0;
-  UINT height = 0;
-  std::vector<BYTE> bgra;  // tightly packed, top-down
-};
-
-// Reads PATH back through the platform decoder as 32-bit BGRA.
-bool DecodePng(const std::string &path, DecodedImage *out) {
-  WCHAR wide[MAX_PATH];
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-  IWICImagingFactory *factory = NULL;
-  IWICBitmapDecoder *decoder = NULL;
-  IWICBitmapFrameDecode *frame = NULL;
-  IWICBitmapSource *converted = NULL;
-  GUID container = {};
-  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, NULL, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void **>(&factory));
-  if (SUCCEEDED(hr))
-    hr = factory->CreateDecoderFromFilename(wide, NULL, GENERIC_READ,
-                                            WICDecodeMetadataCacheOnDemand, &decoder);
-  if (SUCCEEDED(hr)) hr = decoder->GetContainerFormat(&container);
-  if (SUCCEEDED(hr) && container != GUID_ContainerFormatPng) hr = E_FAIL;
-  if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-  if (SUCCEEDED(hr)) hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted);
-  if (SUCCEEDED(hr)) hr = converted->GetSize(&out->width, &out->height);
-  if (SUCCEEDED(hr)) {
-    out->bgra.assign(out->width * out->height * 4, 0);
-    hr = converted->CopyPixels(NULL, out->width * 4, static_cast<UINT>(out->bgra.size()),
-                               out->bgra.data());
-  }
-  if (converted) converted->Release();
-  if (frame) frame->Release();
-  if (decoder) decoder->Release();
-  if (factory) factory->Release();
-  return SUCCEEDED(hr);
-}
 
 bool FileExists(const std::string &path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -54,8 +17,6 @@ bool FileExists(const std::string &path) {
 class WicPngTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The decoder of the checks needs COM on the test thread.
-    CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     dir_ = std::string(temp) + "wicpng_" + std::to_string(GetCurrentProcessId()) + "_" +
@@ -73,7 +34,6 @@ class WicPngTest : public ::testing::Test {
       FindClose(find);
     }
     RemoveDirectoryA(dir_.c_str());
-    CoUninitialize();
   }
   std::string File(const char *name) const { return dir_ + "\\" + name; }
   std::string dir_;
@@ -102,14 +62,14 @@ TEST_F(WicPngTest, RoundTripsPixelsInBothAlphaModes) {
     SCOPED_TRACE(c.name);
     std::string path = File(c.name);
     ASSERT_EQ(1, WicPng_WriteBgra(path.c_str(), pixels.data(), kWidth, kHeight, kStride, c.mode));
-    DecodedImage image;
-    ASSERT_TRUE(DecodePng(path, &image));
+    TestPicture image;
+    ASSERT_TRUE(TestPng_Read(path, &image));
     ASSERT_EQ(UINT(kWidth), image.width);
     ASSERT_EQ(UINT(kHeight), image.height);
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const BYTE *want = &pixels[y * kStride + x * 4];
-        const BYTE *got = &image.bgra[(y * kWidth + x) * 4];
+        const BYTE *got = reinterpret_cast<const BYTE *>(&image.pixels[y * kWidth + x]);
         // A straight-alpha PNG keeps colour even under low alpha.
         for (int b = 0; b < 3; ++b)
           EXPECT_EQ(want[b], got[b]) << "pixel " << x << "," << y << " byte " << b;
@@ -126,8 +86,8 @@ TEST_F(WicPngTest, ReplacesAnExistingFile) {
   ASSERT_EQ(1, WicPng_WriteBgra(path.c_str(), pixels.data(), kWidth, kHeight, kStride,
                                 WicPng_Opaque));
   ASSERT_EQ(1, WicPng_WriteBgra(path.c_str(), pixels.data(), 1, 1, kStride, WicPng_Opaque));
-  DecodedImage image;
-  ASSERT_TRUE(DecodePng(path, &image));
+  TestPicture image;
+  ASSERT_TRUE(TestPng_Read(path, &image));
   EXPECT_EQ(1u, image.width);
   EXPECT_EQ(1u, image.height);
 }

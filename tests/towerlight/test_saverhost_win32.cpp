@@ -1,10 +1,10 @@
 // The saver host run as its own process, as a person runs it: listing, rendering and
 // playing the module that the build put beside it.
+#include "testpng.h"
 #include "uidriver.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <wincodec.h>
 
 #include <string>
 #include <vector>
@@ -93,47 +93,11 @@ std::string ScratchFolder(const char* name)
     return folder;
 }
 
-struct Picture {
-    UINT width = 0, height = 0;
-    std::vector<uint32_t> bgra;  // 0xAARRGGBB
-};
-
-// Decodes a PNG with the platform's imaging codecs.
-bool ReadPng(const std::string& path, Picture* picture)
-{
-    HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    bool ok = false;
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICBitmapSource* converted = nullptr;
-    std::wstring wide(path.begin(), path.end());
-    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-        SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame)) &&
-        SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted)) &&
-        SUCCEEDED(converted->GetSize(&picture->width, &picture->height))) {
-        picture->bgra.resize(static_cast<size_t>(picture->width) * picture->height);
-        ok = SUCCEEDED(converted->CopyPixels(nullptr, picture->width * 4,
-                                             static_cast<UINT>(picture->bgra.size() * 4),
-                                             reinterpret_cast<BYTE*>(picture->bgra.data())));
-    }
-    if (converted) converted->Release();
-    if (frame) frame->Release();
-    if (decoder) decoder->Release();
-    if (factory) factory->Release();
-    if (SUCCEEDED(init))
-        CoUninitialize();
-    return ok;
-}
-
 // Lit windows: red and green equal and bright, no blue.
-int CountWindowPixels(const Picture& picture)
+int CountWindowPixels(const TestPicture& picture)
 {
     int count = 0;
-    for (uint32_t p : picture.bgra) {
+    for (uint32_t p : picture.pixels) {
         int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
         count += red == green && red >= 65 && blue == 0;
     }
@@ -204,8 +168,8 @@ TEST(SaverHost, RendersFramesIntoAPng)
                       "\" --frames 400 --size 200x150 --value 1=12 --value 2=80");
     ASSERT_EQ(0u, r.exitCode) << r.output;
     EXPECT_TRUE(Contains(r.output, "rendered 400 frames of 200x150")) << r.output;
-    Picture picture;
-    ASSERT_TRUE(ReadPng(png, &picture));
+    TestPicture picture;
+    ASSERT_TRUE(TestPng_Read(png, &picture));
     EXPECT_EQ(200u, picture.width);
     EXPECT_EQ(150u, picture.height);
     EXPECT_GT(CountWindowPixels(picture), 20);
@@ -214,7 +178,7 @@ TEST(SaverHost, RendersFramesIntoAPng)
     r = RunSaverHost("Towerlight.dm --render \"" + png +
                      "\" --frames 50 --size 200x150 --value 1=0");
     ASSERT_EQ(0u, r.exitCode) << r.output;
-    ASSERT_TRUE(ReadPng(png, &picture));
+    ASSERT_TRUE(TestPng_Read(png, &picture));
     EXPECT_EQ(0, CountWindowPixels(picture));
     DeleteFileA(png.c_str());
     RemoveDirectoryA(folder.c_str());
@@ -259,11 +223,11 @@ TEST(SaverHost, PlaysInAWindowUntilClosed)
         // Wait until the skyline shows its first lit windows, then keep a picture of it.
         char path[MAX_PATH];
         GetFullPathNameA("saverhost-play.png", sizeof path, path, nullptr);
-        Picture shot;
+        TestPicture shot;
         for (int attempt = 0; attempt < 100 && CountWindowPixels(shot) < 20; ++attempt) {
             Sleep(100);
             ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(window, path, 5000));
-            ASSERT_TRUE(ReadPng(path, &shot));
+            ASSERT_TRUE(TestPng_Read(path, &shot));
         }
         EXPECT_GE(CountWindowPixels(shot), 20) << "no lit windows in " << path;
         PostMessageA(window, WM_CLOSE, 0, 0);
