@@ -1,3 +1,4 @@
+#include "test_scratch_win32.h"
 #include "testpng.h"
 #include "wicpng.h"
 
@@ -10,33 +11,11 @@
 
 namespace {
 
-bool FileExists(const std::string &path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 class WicPngTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    dir_ = std::string(temp) + "wicpng_" + std::to_string(GetCurrentProcessId()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), NULL)) << dir_;
-  }
-  void TearDown() override {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((dir_ + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-          DeleteFileA((dir_ + "\\" + found.cFileName).c_str());
-      } while (FindNextFileA(find, &found));
-      FindClose(find);
-    }
-    RemoveDirectoryA(dir_.c_str());
-  }
-  std::string File(const char *name) const { return dir_ + "\\" + name; }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(Exists(folder_.path())) << folder_.path(); }
+  std::string File(const char *name) const { return folder_ / name; }
+  ScratchFolder folder_;
 };
 
 // Three columns, two rows, with four bytes of padding after each row so that a writer
@@ -116,9 +95,9 @@ TEST_F(WicPngTest, RefusesBadArgumentsAndLeavesNoFile) {
     EXPECT_EQ(0, WicPng_WriteBgra(c.path, c.pixels, c.width, c.height, c.stride,
                                   WicPng_KeepAlpha))
         << "case " << i;
-    EXPECT_FALSE(FileExists(path)) << "case " << i;
+    EXPECT_FALSE(Exists(path)) << "case " << i;
   }
-  EXPECT_FALSE(FileExists(missingFolder));
+  EXPECT_FALSE(Exists(missingFolder));
 }
 
 // The writer runs on threads that have COM in either apartment, or none at all, and
@@ -155,7 +134,7 @@ TEST_F(WicPngTest, LeavesTheCallersComStateAsItWas) {
     CloseHandle(thread);
     EXPECT_EQ(1, run.written) << run.path;
     EXPECT_EQ(run.model != 0, run.leftInitialised) << run.path;
-    EXPECT_TRUE(FileExists(run.path)) << run.path;
+    EXPECT_TRUE(Exists(run.path)) << run.path;
   }
 }
 

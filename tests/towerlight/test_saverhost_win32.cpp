@@ -1,5 +1,6 @@
 // The saver host run as its own process, as a person runs it: listing, rendering and
 // playing the module that the build put beside it.
+#include "test_scratch_win32.h"
 #include "testpng.h"
 #include "uidriver.h"
 
@@ -83,16 +84,6 @@ bool Contains(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
-// A fresh folder of the test's own under the temporary folder.
-std::string ScratchFolder(const char* name)
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string folder = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
-}
-
 // Lit windows: red and green equal and bright, no blue.
 int CountWindowPixels(const TestPicture& picture)
 {
@@ -162,8 +153,8 @@ TEST(SaverHost, ListsControlsAndAboutInTheUsersLanguage)
 
 TEST(SaverHost, RendersFramesIntoAPng)
 {
-    std::string folder = ScratchFolder("saverhost-render");
-    std::string png = folder + "\\skyline.png";
+    ScratchFolder folder;
+    std::string png = folder / "skyline.png";
     RunResult r = RunSaverHost("Towerlight.dm --render \"" + png +
                       "\" --frames 400 --size 200x150 --value 1=12 --value 2=80");
     ASSERT_EQ(0u, r.exitCode) << r.output;
@@ -180,8 +171,6 @@ TEST(SaverHost, RendersFramesIntoAPng)
     ASSERT_EQ(0u, r.exitCode) << r.output;
     ASSERT_TRUE(TestPng_Read(png, &picture));
     EXPECT_EQ(0, CountWindowPixels(picture));
-    DeleteFileA(png.c_str());
-    RemoveDirectoryA(folder.c_str());
 }
 
 TEST(SaverHost, RefusesWhatItCannotRun)

@@ -14,7 +14,7 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         static int counter = 0;
-        path_ = std::string(temp) + "dmlib-" + std::to_string(GetCurrentProcessId()) + "-" +
+        path_ = std::string(temp) + "test-" + std::to_string(GetCurrentProcessId()) + "-" +
                 std::to_string(++counter) + "-" + std::to_string(GetTickCount());
         CreateDirectoryA(path_.c_str(), nullptr);
     }
