@@ -130,8 +130,10 @@ TEST_F(WicPngTest, LeavesTheCallersComStateAsItWas) {
   for (ComRun &run : runs) {
     HANDLE thread = CreateThread(NULL, 0, WriteInComModel, &run, 0, NULL);
     ASSERT_TRUE(thread != NULL);
-    WaitForSingleObject(thread, 30000);
+    DWORD waited = WaitForSingleObject(thread, 30000);
     CloseHandle(thread);
+    // A thread still writing would race the checks below.
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << run.path;
     EXPECT_EQ(1, run.written) << run.path;
     EXPECT_EQ(run.model != 0, run.leftInitialised) << run.path;
     EXPECT_TRUE(Exists(run.path)) << run.path;
