@@ -163,3 +163,16 @@ function(dm_binary_test name target)
   set_tests_properties(${name} PROPERTIES LABELS wine)
 endfunction()
 
+# windres reports no dependencies, so the files a resource script includes are named
+# here: SCRIPT (in the calling folder) is compiled again when a file matching one of
+# the GLOBS patterns in that folder, or one of FILES, changes.
+function(dm_resource_includes script)
+  cmake_parse_arguments(T "" "" "GLOBS;FILES" ${ARGN})
+  set(deps ${T_FILES})
+  foreach(pattern IN LISTS T_GLOBS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND deps ${found})
+  endforeach()
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${deps}")
+endfunction()
+
