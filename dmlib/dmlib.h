@@ -207,6 +207,17 @@ int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
                           const char* systemDir);
 
 // Win32 code.
+//
+// The one guard of every recursive removal.  1 when folder must not be emptied: it
+// cannot be identified, or it is (by identity: volume serial number and file index,
+// whatever drive letter, share, link or spelling reaches it) a drive or share root, the
+// Windows or system folder, one of the shell's folders (Program Files, the Start Menus,
+// Programs, Startup, Desktop, Documents, Fonts, the profile folder), or a folder that
+// holds one of them.  With programFolder given, the folders that hold the program
+// folder are refused as well, and the program folder itself unless
+// DM_GUARD_ALLOW_PROGRAM_FOLDER is set (a complete uninstall removes it).
+enum { DM_GUARD_ALLOW_PROGRAM_FOLDER = 1 };
+int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags);
 int IsDir(const char* path);
 int IsFile(const char* path);
 int IsFileReadOnly(const char* path);

@@ -1,0 +1,149 @@
+// The package tree of the uninstall data files: the records of packages, files, folders
+// and system edits, their loading and merging, the selection queries and the removal
+// walks.
+//
+// The records, the tree queries, the flag operations, path-token expansion and entry
+// parsing are portable; loading and removing touch the machine and exist in the Win32
+// build only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "dmlib.h"
+
+// One file a package installed.  Only files present at load are kept, so exists is
+// always set in a package's array.
+struct UninstFile {
+    char path[DM_MAX_PATH];  // full path after token expansion
+    uint32_t size;           // bytes when loaded (low 32 bits)
+    uint32_t exists;
+    uint32_t deleteAtRestart;
+    uint32_t deleteShortcuts;
+};
+
+// One folder a package created.
+struct UninstDir {
+    uint32_t exists;
+    uint32_t shared;        // never removed
+    uint32_t removeAlways;  // removed with what it holds, even when not empty
+    char path[DM_MAX_PATH];
+};
+
+enum SystemEditKind {
+    SystemEdit_WinIni = 0,
+    SystemEdit_SystemIni = 1,
+    SystemEdit_IniFile = 2,
+    SystemEdit_RegKey = 3,
+    SystemEdit_Invalid = 4,  // never stored
+};
+
+enum {
+    SYSTEM_EDIT_TEXT_SIZE = 1002,
+};
+
+// One change the setup program made to an INI file or the registry.
+struct SystemEdit {
+    uint32_t kind;  // SystemEditKind, 0 to 3
+    char file[DM_MAX_PATH];
+    char section[SYSTEM_EDIT_TEXT_SIZE];
+    char key[SYSTEM_EDIT_TEXT_SIZE];
+    char value[SYSTEM_EDIT_TEXT_SIZE];
+    uint32_t reservedFlag;
+    uint32_t anyValue;
+    uint32_t removeLine;
+};
+
+// One package, loaded from one section of the data files; owns its sub-packages and its
+// three arrays.  An all-zero record is a valid empty package.
+struct UninstPkg {
+    char name[DM_MAX_PATH];  // the section name
+    char displayName[DM_MAX_PATH];
+    char description[DM_MAX_PATH];
+    uint32_t childCount;
+    uint32_t folderCount;
+    uint32_t fileCount;
+    uint32_t editCount;
+    uint32_t remove;  // the package's own entries are to be removed
+    UninstPkg* children;
+    SystemEdit* edits;
+    UninstDir* folders;
+    UninstFile* files;
+};
+
+// ---------------------------------------------------------------------------------
+// Portable: tokens, counting, memory, flags and queries
+
+// Expands a path token ("Base", "Windows", "System") standing as a whole component at
+// the start (after an optional "@") or after a backslash; see Package.cpp for the
+// rules.  The folders are given, so the expansion itself is portable.  Returns 0 when
+// the expanded path does not fit in size - 1 characters (path is then left as it was).
+int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir,
+                              const char* systemDir, char* path, int size);
+
+int CountCharInString(const char* text, char character);
+
+void UninstPkg_SetEmpty(UninstPkg* package);
+void UninstPkg_FreeList(UninstPkg** array, uint32_t* count);
+void UninstFile_FreeList(UninstFile** files, uint32_t* fileCount);
+void UninstDir_FreeList(UninstDir** folders, uint32_t* folderCount);
+void SystemEdit_FreeList(SystemEdit** edits, uint32_t* editCount);
+
+int UninstPkg_Clone(UninstPkg* destination, const UninstPkg* source);
+void UninstPkg_CopyRemoveFlags(UninstPkg* destination, const UninstPkg* source);
+void UninstPkg_SetRemoveFlags(UninstPkg* package, uint32_t value);
+int UninstPkg_IsEmpty(const UninstPkg* package);
+
+uint32_t UninstPkg_GetFileSizes(const UninstPkg* package);
+uint32_t UninstPkg_GetTotalPkgsSize(const UninstPkg* package);
+uint32_t UninstPkg_GetRemovePkgsSize(const UninstPkg* package);
+int UninstPkg_AreAllChildPkgsSelected(const UninstPkg* package);
+int UninstPkg_AreAllChildPkgsDeselected(const UninstPkg* package);
+int UninstPkg_AreAnyPkgsMarkedForRemoval(const UninstPkg* package);
+uint32_t UninstPkg_GetTotalFiles(const UninstPkg* package);
+uint32_t UninstPkg_GetTotalSelectedFiles(const UninstPkg* package);
+
+const UninstFile* UninstFile_Find(const UninstFile* files, const char* path, uint32_t count);
+const UninstDir* UninstDir_Find(const UninstDir* folders, const UninstDir* folder,
+                                uint32_t count);
+const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edit,
+                                  uint32_t count);
+int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount);
+uint32_t SystemEdit_GetKind(const char* word);
+
+// ---------------------------------------------------------------------------------
+// Win32: the data files, the file system and the registry
+
+// Reads a value of a data file with the profile functions' rules.  Returns the full
+// length of the value; a result of outSize or more means out holds a cut copy, which
+// must never be used as a path.  A missing key gives "" and 0.
+int UninstData_ReadString(const char* dataFile, const char* section, const char* key,
+                          char* out, int outSize);
+uint32_t UninstData_ReadCount(const char* dataFile, const char* section, const char* key);
+
+#ifdef _WINDOWS_
+
+// The expansion with this machine's folders; the program folder is the base.
+int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size);
+
+int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
+                   uint32_t* progressCounter);
+void UninstPkg_RemoveSystemEdits(UninstPkg* package);
+int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
+                          uint32_t* restartNeeded, uint32_t* progressCounter);
+void UninstPkg_RemoveFolders(UninstPkg* package);
+
+int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* section,
+                       const char* dataFile, uint32_t* progressCounter);
+int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded,
+                      uint32_t* progressCounter);
+
+int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
+                      const char* dataFile);
+void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
+
+int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* section,
+                       const char* dataFile);
+void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount);
+
+#endif
