@@ -45,6 +45,26 @@ int Uninstall_IsAbsolutePath(const char* path)
     return separator && separator != server && separator[1] != '\0' && separator[1] != '\\';
 }
 
+int Uninstall_GetAbsoluteFolder(const char* folder, char* out, int outSize)
+{
+    if (!out || outSize <= 0)
+        return 0;
+    out[0] = '\0';
+    if (!folder || strlen(folder) >= (size_t)outSize)
+        return 0;
+    strcpy(out, folder);
+    if (IsDriveLetter(out[0]) && out[1] == ':' && out[2] == '\0' &&
+        !AddTrailingBackslashBounded(out, outSize)) {
+        out[0] = '\0';
+        return 0;
+    }
+    if (!Uninstall_IsAbsolutePath(out)) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
 int Uninstall_FormatRunOnceCommand(const char* programPath, char* out, int outSize)
 {
     if (!programPath || !Uninstall_IsAbsolutePath(programPath)) {

@@ -12,6 +12,11 @@ struct UninstPkg;
 // give 0, and nothing built from them may be acted on.
 int Uninstall_IsAbsolutePath(const char* path);
 
+// folder as a path of its own into out (DM_MAX_PATH bytes): a drive named without its
+// root ("C:", the program folder of a program in a drive root) gets its backslash back.
+// 0 (out empty) when the result is not absolute or does not fit.
+int Uninstall_GetAbsoluteFolder(const char* folder, char* out, int outSize);
+
 // "programPath" /S into out.  0 (out empty) when the whole command does not fit in
 // outSize - 1 characters: a cut command would start something else at the next start.
 int Uninstall_FormatRunOnceCommand(const char* programPath, char* out, int outSize);
@@ -20,7 +25,22 @@ int Uninstall_FormatRunOnceCommand(const char* programPath, char* out, int outSi
 int Uninstall_FormatSetupCommand(const char* setupPath, const char* programFolder, char* out,
                                  int outSize);
 
+// The results of the option dialog that start a flow.
+enum {
+    UNINSTALL_CHOICE_ADD = 1000,
+    UNINSTALL_CHOICE_REMOVE = 1001,
+    UNINSTALL_CHOICE_EVERYTHING = 1002,
+};
+
+// The program folder is empty or relative (the program's path did not fit): no flow can
+// name a file from it.  It has no string of its own and shows the fallback text.
+enum { UNINST_ERR_PROGRAM_FOLDER = 13 };
+
 #ifdef _WINDOWS_
+
+// The dialogs the flows run: the option dialog and the setup-disk prompt.
+INT_PTR CALLBACK IntroDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK GetSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The name and key of the value that runs the self-deletion at the next start.
 #define UNINSTALL_RUNONCE_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"

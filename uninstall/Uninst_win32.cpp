@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "Addrem.h"
 #include "dmlib.h"
 #include "uninstall.h"
 
@@ -15,6 +16,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The page's files are in use while the sheet is open, so nothing is touched.
     if (IsDuskmerePageLoaded()) {
         ErrMsg(NULL, UNINST_ERR_SHEET_OPEN);
+        return 0;
+    }
+
+    // Without its own folder the program would work on the root of the current drive.
+    char programFolder[DM_MAX_PATH];
+    if (!Uninstall_GetAbsoluteFolder(Uninstall_GetProgramFolder(), programFolder,
+                                     sizeof programFolder)) {
+        ErrMsg(NULL, UNINST_ERR_PROGRAM_FOLDER);
         return 0;
     }
 

@@ -35,6 +35,29 @@ TEST(AbsolutePath, OnlyPathsThatNameAFolderWhateverTheCurrentOne)
     EXPECT_EQ(0, Uninstall_IsAbsolutePath(nullptr));
 }
 
+TEST(AbsolutePath, AFolderGetsItsRootBackBeforeItIsJudged)
+{
+    struct Case {
+        const char* folder;
+        int ok;
+        const char* out;
+    } cases[] = {
+        {"C:", 1, "C:\\"},
+        {"C:\\Dusk", 1, "C:\\Dusk"},
+        {"\\\\srv\\share", 1, "\\\\srv\\share"},
+        {"", 0, ""},
+        {"Dusk", 0, ""},
+        {"C:Dusk", 0, ""},
+    };
+    for (const Case& c : cases) {
+        char out[DM_MAX_PATH] = "x";
+        EXPECT_EQ(c.ok, Uninstall_GetAbsoluteFolder(c.folder, out, sizeof out)) << c.folder;
+        EXPECT_STREQ(c.out, out) << c.folder;
+    }
+    char small[3];
+    EXPECT_EQ(0, Uninstall_GetAbsoluteFolder("C:", small, sizeof small));
+}
+
 TEST(RunOnceCommand, QuotesTheProgramSoThatABlankCannotSplitIt)
 {
     char out[DM_MAX_PATH];

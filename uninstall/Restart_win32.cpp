@@ -1,0 +1,157 @@
+// Restart completion (the R option) and the start of the self-deletion (the S option).
+#include <windows.h>
+
+#include "Addrem.h"
+#include "Delexebf.h"
+#include "Restart.h"
+#include "dmlib.h"
+#include "package.h"
+#include "uninstall.h"
+
+namespace {
+
+const char kRestartList[] = "restart.ini";
+const char kRenameSection[] = "rename";
+
+// folder resolved to its full path, kept only when it is a whole, absolute path.
+bool GetFullFolderPath(const char* folder, char* out)
+{
+    char absolute[DM_MAX_PATH];
+    if (!Uninstall_GetAbsoluteFolder(folder, absolute, sizeof absolute))
+        return false;
+    DWORD length = GetFullPathNameA(absolute, DM_MAX_PATH, out, nullptr);
+    if (length == 0 || length >= DM_MAX_PATH)
+        return false;
+    // A root keeps its backslash: without it "C:" would name the current folder of C:.
+    if (length > 3)
+        RemoveTrailingBackslash(out);
+    return true;
+}
+
+// The source of a restart.ini line: absolute as written, or taken against the folder
+// the list lies in.  False when the joined path would be cut.
+bool ResolveSource(const char* folder, const char* source, char* out)
+{
+    if (Uninstall_IsAbsolutePath(source))
+        return lstrlenA(source) < DM_MAX_PATH && lstrcpynA(out, source, DM_MAX_PATH);
+    if (lstrlenA(folder) + 1 + lstrlenA(source) >= DM_MAX_PATH)
+        return false;
+    BuildPathFromDirAndFname(folder, source, out, DM_MAX_PATH);
+    return true;
+}
+
+// Copies every file the list names, in file order, so that a later line for the same
+// destination wins.  False when a file that exists could not be copied: the folder then
+// holds its only copy and must stay.
+bool CopyListedFiles(const char* folder, const char* list)
+{
+    IniSectionList* section = IniFile_ReadSection(list, kRenameSection);
+    if (!section)
+        return true;
+    bool allCopied = true;
+    for (ListNode* node = section->first; node; node = node->next) {
+        const IniFileEntry* entry = reinterpret_cast<const IniFileEntry*>(node);
+        if (entry->isVerbatim || !entry->value || entry->value[0] == '\0')
+            continue;
+        char source[DM_MAX_PATH];
+        if (!ResolveSource(folder, entry->value, source)) {
+            allCopied = false;
+            continue;
+        }
+        if (!CopyFileA(source, entry->key, FALSE) && IsFile(source))
+            allCopied = false;
+    }
+    IniFile_FreeSectionList(&section);
+    return allCopied;
+}
+
+bool SameFolder(const char* a, const char* b)
+{
+    char longA[DM_MAX_PATH];
+    char longB[DM_MAX_PATH];
+    DWORD lengthA = GetLongPathNameA(a, longA, sizeof longA);
+    DWORD lengthB = GetLongPathNameA(b, longB, sizeof longB);
+    if (lengthA == 0 || lengthA >= sizeof longA)
+        lstrcpynA(longA, a, sizeof longA);
+    if (lengthB == 0 || lengthB >= sizeof longB)
+        lstrcpynA(longB, b, sizeof longB);
+    RemoveTrailingBackslash(longA);
+    RemoveTrailingBackslash(longB);
+    return DmText_CompareNoCase(longA, longB) == 0;
+}
+
+bool IsListedByKeptPackage(const UninstPkg* package, const char* folder)
+{
+    if (!package->remove) {
+        for (uint32_t i = 0; i < package->folderCount; ++i) {
+            if (SameFolder(package->folders[i].path, folder))
+                return true;
+        }
+    }
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        if (IsListedByKeptPackage(&package->children[i], folder))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void RemoveEmptyFolders(const char* folder, const UninstPkg* keep)
+{
+    char root[DM_MAX_PATH];
+    char pattern[DM_MAX_PATH];
+    if (!GetFullFolderPath(folder, root) || lstrlenA(root) + 4 >= DM_MAX_PATH)
+        return;
+    // In a drive root or the Windows folder every empty folder is someone else's.
+    if (IsProtectedFolder(root, root, DM_GUARD_ALLOW_PROGRAM_FOLDER))
+        return;
+    BuildPathFromDirAndFname(root, "*.*", pattern, sizeof pattern);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // "." and ".." and names the platform hides begin with a dot; a lead byte is
+        // never one.
+        if (found.cFileName[0] == '.' || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        if (lstrlenA(root) + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
+            continue;
+        char child[DM_MAX_PATH];
+        BuildPathFromDirAndFname(root, found.cFileName, child, sizeof child);
+        if (!IsDir(child) || (keep && IsListedByKeptPackage(keep, child)))
+            continue;
+        // Removes the folder only when it is empty.
+        RemoveDirectoryA(child);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+int Uninstall_DoCopyOnRestart(const char* folder)
+{
+    char full[DM_MAX_PATH];
+    if (!GetFullFolderPath(folder, full) || !IsDir(full))
+        return UNINST_OK;
+    // The folder goes whole at the end, so it must be one that nothing else needs.
+    if (IsProtectedFolder(full, Uninstall_GetProgramFolder(), 0))
+        return UNINST_OK;
+    char list[DM_MAX_PATH];
+    if (lstrlenA(full) + 1 + lstrlenA(kRestartList) >= DM_MAX_PATH)
+        return UNINST_OK;
+    BuildPathFromDirAndFname(full, kRestartList, list, sizeof list);
+    if (IsFile(list) && !CopyListedFiles(full, list))
+        return UNINST_OK;
+    RemoveTree(full);
+    return UNINST_OK;
+}
+
+int Uninstall_KillUninstall(void)
+{
+    char folder[DM_MAX_PATH];
+    if (!GetSourcePath(nullptr, folder, sizeof folder) || !Uninstall_IsAbsolutePath(folder))
+        return UNINST_OK;
+    RemoveEmptyFolders(folder);
+    DeleteExecutableBF();
+    return UNINST_OK;
+}
