@@ -297,6 +297,38 @@ int Ui_SendKey(HWND target, UINT virtualKey) {
   return Ui_Ok;
 }
 
+namespace {
+
+bool PostMouse(HWND window, UINT message, WPARAM buttons, int x, int y) {
+  return PostMessageA(window, message, buttons, MAKELPARAM(x, y)) != 0;
+}
+
+}  // namespace
+
+int Ui_ClickAt(HWND window, int x, int y) {
+  if (!Drivable(window)) return Ui_BadWindow;
+  if (!IsWindowEnabled(window) || !IsWindowVisible(window)) return Ui_Disabled;
+  if (!PostMouse(window, WM_LBUTTONDOWN, MK_LBUTTON, x, y) ||
+      !PostMouse(window, WM_LBUTTONUP, 0, x, y))
+    return Ui_Failed;
+  return Ui_Ok;
+}
+
+int Ui_DoubleClickAt(HWND window, int x, int y) {
+  int result = Ui_ClickAt(window, x, y);
+  if (result != Ui_Ok) return result;
+  if (!PostMouse(window, WM_LBUTTONDBLCLK, MK_LBUTTON, x, y) ||
+      !PostMouse(window, WM_LBUTTONUP, 0, x, y))
+    return Ui_Failed;
+  return Ui_Ok;
+}
+
+int Ui_PressCloseBox(HWND window) {
+  if (!Drivable(window)) return Ui_BadWindow;
+  if (!(GetWindowLongA(window, GWL_STYLE) & WS_SYSMENU)) return Ui_Disabled;
+  return PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? Ui_Ok : Ui_Failed;
+}
+
 int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessageBox *box) {
   if (!box) return Ui_Failed;
   memset(box, 0, sizeof *box);
