@@ -110,6 +110,9 @@ int IsPathNameValid(const char* path);
 // or it holds a wildcard.  *namePart points at the file name inside out.
 int GetLongPathName(const char* shortPath, char* out, int outSize, char** namePart);
 #ifdef _WINDOWS_
+// The full path of module's file (null: the program); 0 (out empty) when it does not fit
+// whole in outSize - 1 and 259 characters.
+int GetModulePath(HMODULE module, char* out, int outSize);
 // The folder of module's file (null: the program), with its final backslash.
 int GetSourcePath(HMODULE module, char* out, int outSize);
 #endif

@@ -25,22 +25,11 @@ int Uninstall_FormatRunOnceCommand(const char* programPath, char* out, int outSi
 int Uninstall_FormatSetupCommand(const char* setupPath, const char* programFolder, char* out,
                                  int outSize);
 
-// The results of the option dialog that start a flow.
-enum {
-    UNINSTALL_CHOICE_ADD = 1000,
-    UNINSTALL_CHOICE_REMOVE = 1001,
-    UNINSTALL_CHOICE_EVERYTHING = 1002,
-};
-
 // The program folder is empty or relative (the program's path did not fit): no flow can
 // name a file from it.  It has no string of its own and shows the fallback text.
 enum { UNINST_ERR_PROGRAM_FOLDER = 13 };
 
 #ifdef _WINDOWS_
-
-// The dialogs the flows run: the option dialog and the setup-disk prompt.
-INT_PTR CALLBACK IntroDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK GetSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The name and key of the value that runs the self-deletion at the next start.
 #define UNINSTALL_RUNONCE_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"

@@ -157,11 +157,11 @@ int Uninstall_DoAddOrRemove(HINSTANCE instance, const char* programFolder)
                                      IntroDlgProc, 0);
     int code = UNINST_OK;
     switch (choice) {
-    case UNINSTALL_CHOICE_ADD:
+    case UNINST_INTRO_ADD:
         code = Uninstall_AddComponents(instance, programFolder);
         break;
-    case UNINSTALL_CHOICE_REMOVE:
-    case UNINSTALL_CHOICE_EVERYTHING:
+    case UNINST_INTRO_REMOVE:
+    case UNINST_INTRO_COMPLETE:
         code = Uninstall_RemoveComponents((int)choice, instance, programFolder);
         break;
     default:  // cancelled, or the dialog could not be shown
@@ -223,7 +223,7 @@ int Uninstall_RemoveComponents(int choice, HINSTANCE instance, const char* progr
     int code = LoadPackages(&removal);
     if (code == UNINST_OK) {
         UninstPkg_SetRemoveFlags(&removal.root, 1);
-        if (choice == UNINSTALL_CHOICE_REMOVE)
+        if (choice == UNINST_INTRO_REMOVE)
             code = Uninstall_SelectPackages(instance, &removal.root);
     }
     if (code == UNINST_OK) {
@@ -280,8 +280,7 @@ void Uninstall_DeleteRegFile(const char* dataFile)
 int Uninstall_SetRunOnce(void)
 {
     char program[DM_MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
-    if (length == 0 || length >= sizeof program)
+    if (!GetModulePath(nullptr, program, sizeof program))
         return 0;
     // Room for the quotes and " /S" around the longest program path.
     char command[DM_MAX_PATH + 8];

@@ -17,8 +17,7 @@ const int kBatchTextSize = 6 * DM_MAX_PATH + 128;
 // the loop that waits for it can end.
 bool GetProgramToDelete(char* program)
 {
-    DWORD length = GetModuleFileNameA(nullptr, program, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH || !Uninstall_IsAbsolutePath(program))
+    if (!GetModulePath(nullptr, program, DM_MAX_PATH) || !Uninstall_IsAbsolutePath(program))
         return false;
     DWORD attributes = GetFileAttributesA(program);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
