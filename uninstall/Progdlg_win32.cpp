@@ -17,6 +17,9 @@ const char kStartEventName[] = "UninstEvent";
 // Written by the progress thread, read by every operation on any thread.  It is not
 // cleared when the window goes away; readers ask IsWindow.
 HWND volatile hwndProgDlg;
+// The bar counts in 16 bits; a longer operation is counted in steps of 2 to the power
+// of this, so that the bar still runs from empty to full.
+volatile int progressShift;
 // The start handshake, set only while LaunchProgressThread waits.  Whoever takes it
 // out of here first decides: the thread signals it, or the launcher closes it unused.
 HANDLE volatile hUninstEvent;
@@ -174,8 +177,12 @@ void ProgDlg_SetProgressRange(int range)
     HWND dialog = ProgressWindow();
     if (dialog) {
         // The bar's range is 16 bits wide; the high word carries it.
+        int shift = 0;
+        while (shift < 16 && ((unsigned)range >> shift) > 0xFFFF)
+            ++shift;
+        progressShift = shift;
         SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_SETRANGE, 0,
-                            MAKELPARAM(0, (WORD)range));
+                            MAKELPARAM(0, (WORD)((unsigned)range >> shift)));
     }
 }
 
@@ -183,7 +190,8 @@ void ProgDlg_SetProgressPos(int position)
 {
     HWND dialog = ProgressWindow();
     if (dialog) {
-        SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_SETPOS, (WPARAM)position, 0);
+        SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_SETPOS,
+                            (WPARAM)((unsigned)position >> progressShift), 0);
     }
 }
 

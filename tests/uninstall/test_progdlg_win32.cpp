@@ -107,7 +107,8 @@ TEST_F(ProgressDialog, ShowsTheWorkersLinesAndProgress)
     EXPECT_EQ("Loading information about previous packages...",
               ControlText(dialog, IDC_PROGRESS_LINE2));
 
-    // -1 keeps the second line; the range keeps the low 16 bits of 70000.
+    // -1 keeps the second line.  70000 does not fit the bar's 16 bits: it counts in
+    // steps of two, from empty to full.
     ProgDlg_StartOperation(IDS_REMOVING_FILES, -1, 70000);
     EXPECT_EQ("Removing files (this may take a while) ...",
               ControlText(dialog, IDC_PROGRESS_LINE1));
@@ -117,8 +118,17 @@ TEST_F(ProgressDialog, ShowsTheWorkersLinesAndProgress)
     PBRANGE range = {};
     SendMessageA(bar, PBM_GETRANGE, FALSE, (LPARAM)&range);
     EXPECT_EQ(0, range.iLow);
-    EXPECT_EQ(4464, range.iHigh);
+    EXPECT_EQ(35000, range.iHigh);
     EXPECT_EQ(0, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+    ProgDlg_SetProgressPos(1234);
+    EXPECT_EQ(617, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+    ProgDlg_SetProgressPos(70000);
+    EXPECT_EQ(35000, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+    // A range that fits is counted one by one again.
+    ProgDlg_SetProgressRange(65535);
+    ProgDlg_SetProgressPos(65535);
+    EXPECT_EQ(65535, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+    ProgDlg_SetProgressRange(1234);
     ProgDlg_SetProgressPos(1234);
     EXPECT_EQ(1234, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
 
