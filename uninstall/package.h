@@ -267,6 +267,21 @@ int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* r
 // named by its path, long or short form, any case); 0 when it has none.
 uint32_t UninstFile_GetSharedCount(const char* path);
 
+// A walk over many files opens a file removal around its UninstFile_Remove calls: the
+// shortcut folders are then listed and their shortcuts resolved once, and the shared-file
+// counts read once, instead of for every file.  Removals nest; outside one every call
+// does each step on its own.
+void UninstFile_BeginRemoval(const char* startMenuFolder);
+void UninstFile_EndRemoval(void);
+
+// The progress bar of the progress dialog, moved only when a new position would show.
+// Between Begin and End (which nest) a position is sent when it changes what the bar
+// draws, and End sends the last one if it was held back; outside them every position is
+// sent.  Nothing happens while there is no progress dialog.
+void UninstProgress_Begin(void);
+void UninstProgress_Set(uint32_t position);
+void UninstProgress_End(void);
+
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
