@@ -111,6 +111,61 @@ const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edi
 int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount);
 uint32_t SystemEdit_GetKind(const char* word);
 
+// An index of records by a hash of their text (Dupindex.cpp): a match it gives is a
+// candidate only, to be confirmed with the loader's own comparison.  A zero-filled
+// record is an empty index.
+struct DupIndex {
+    void* slots;
+    uint32_t capacity;
+    uint32_t count;
+};
+enum : uint32_t { DUP_INDEX_NONE = 0xFFFFFFFFu };
+uint32_t DupIndex_HashSeed(void);
+// Folds text into hash without regard to case; chain it for records of several texts.
+uint32_t DupIndex_HashText(uint32_t hash, const char* text);
+// 0 when memory ran out.
+int DupIndex_Add(DupIndex* index, uint32_t hash, uint32_t recordIndex);
+// The next record added with this hash, in the order of adding, or DUP_INDEX_NONE;
+// *cursor starts at 0.
+uint32_t DupIndex_Next(const DupIndex* index, uint32_t hash, uint32_t* cursor);
+void DupIndex_Free(DupIndex* index);
+
+// Folder entries.  The line "shared, removeAlways, path" into folder (exists cleared):
+// FOLDER_ENTRY_MALFORMED when a field is missing, FOLDER_ENTRY_TOO_LONG when the path
+// does not fit (a cut path names another folder, so such an entry is never present).
+enum FolderEntryParse {
+    FOLDER_ENTRY_MALFORMED = 0,
+    FOLDER_ENTRY_PARSED = 1,
+    FOLDER_ENTRY_TOO_LONG = 2,
+};
+int UninstDir_ParseEntry(char* line, UninstDir* folder);
+// Takes in a later data file's entry for a folder already listed: shared when either
+// says so, removed with its contents only when both say so.
+void UninstDir_MergeDuplicate(UninstDir* existing, const UninstDir* later);
+
+// System edits.  The eight fields of line into edit: SYSTEM_EDIT_MALFORMED for a missing
+// field or an unknown kind, SYSTEM_EDIT_TOO_LONG when the INI file's name does not fit
+// (a cut name is another file).
+enum SystemEditParse {
+    SYSTEM_EDIT_MALFORMED = 0,
+    SYSTEM_EDIT_PARSED = 1,
+    SYSTEM_EDIT_TOO_LONG = 2,
+};
+int SystemEdit_ParseEntry(char* line, SystemEdit* edit);
+uint32_t SystemEdit_Hash(const SystemEdit* edit);
+// 1 when a and b are edits of one section of "win.ini" or of "system.ini", which are
+// read and written once for a run of such edits.
+int SystemEdit_IsSameIniSection(const SystemEdit* a, const SystemEdit* b);
+// The registry keys that undoing an edit never deletes, neither as a tree nor as an
+// emptied key or parent: a root's direct children and the keys the platform owns below
+// them.  rootName is the data file's root ("HKEY_LOCAL_MACHINE"), subKey is canonical
+// (see SystemEdit_CanonicalRegistryKey).
+int SystemEdit_IsKeptRegistryKey(const char* rootName, const char* subKey);
+// subKey without empty components (doubled, leading or trailing backslashes), so that
+// the key that is checked is the key that is deleted.  0 when it does not fit or is
+// empty.
+int SystemEdit_CanonicalRegistryKey(const char* subKey, char* out, int outSize);
+
 // ---------------------------------------------------------------------------------
 // Win32: the data files, the file system and the registry
 
@@ -141,6 +196,13 @@ int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* r
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
+// What the folder removal must know beyond one package's folders: the whole tree, since
+// a folder that holds a file or folder of a package that stays (or a shared folder) is
+// never emptied, and the program folder, which may go only in a complete uninstall
+// (root->remove set).  The flow sets it before UninstPkg_RemoveFolders and clears it
+// with null after.  Without it folders are removed only when empty, and never the
+// program folder.
+void UninstDir_SetRemovalTree(const UninstPkg* root, const char* programFolder);
 
 int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* section,
                        const char* dataFile);
