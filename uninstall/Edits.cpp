@@ -1,6 +1,5 @@
 // The system edits a package recorded: parsing their entries, finding duplicates, and
 // the registry keys that undoing an edit must never take with it.
-#include <stdlib.h>
 #include <string.h>
 
 #include "package.h"
@@ -8,11 +7,6 @@
 namespace {
 
 const char* const kKindWords[] = {"WinIni", "SystemIni", "IniFile", "RegKey", "Invalid"};
-
-bool IsYesField(const char* field)
-{
-    return field[0] == 'Y' || field[0] == 'y';
-}
 
 bool IsIniSectionKind(uint32_t kind)
 {
@@ -146,7 +140,7 @@ uint32_t SystemEdit_GetKind(const char* word)
 
 int SystemEdit_ParseEntry(char* line, SystemEdit* edit)
 {
-    enum { FLAG_SIZE = 12, KIND_SIZE = 64 };
+    enum { FLAG_SIZE = UNINST_FLAG_FIELD_SIZE, KIND_SIZE = 64 };
     char reserved[FLAG_SIZE];
     char anyValue[FLAG_SIZE];
     char removeLine[FLAG_SIZE];
@@ -165,23 +159,19 @@ int SystemEdit_ParseEntry(char* line, SystemEdit* edit)
     edit->kind = SystemEdit_GetKind(kind);
     if (edit->kind == SystemEdit_Invalid)
         return SYSTEM_EDIT_MALFORMED;
-    edit->reservedFlag = IsYesField(reserved);
-    edit->anyValue = IsYesField(anyValue);
-    edit->removeLine = IsYesField(removeLine);
-    if (strlen(file) >= sizeof edit->file)
-        return SYSTEM_EDIT_TOO_LONG;
-    DmText_Copy(edit->file, file, sizeof edit->file);
-    return SYSTEM_EDIT_PARSED;
+    edit->reservedFlag = UninstEntry_IsYes(reserved);
+    edit->anyValue = UninstEntry_IsYes(anyValue);
+    edit->removeLine = UninstEntry_IsYes(removeLine);
+    return UninstEntry_CopyPath(edit->file, file) ? SYSTEM_EDIT_PARSED : SYSTEM_EDIT_TOO_LONG;
 }
 
 uint32_t SystemEdit_Hash(const SystemEdit* edit)
 {
-    uint32_t hash = (DupIndex_HashSeed() ^ edit->kind) * 16777619u;
-    hash = DupIndex_HashText(hash, edit->section);
-    hash = DupIndex_HashText(hash, edit->key);
-    hash = DupIndex_HashText(hash, edit->value);
+    uint32_t hash = UninstText_HashNoCase(edit->section, edit->kind);
+    hash = UninstText_HashNoCase(edit->key, hash);
+    hash = UninstText_HashNoCase(edit->value, hash);
     if (edit->kind == SystemEdit_IniFile)
-        hash = DupIndex_HashText(hash, edit->file);
+        hash = UninstText_HashNoCase(edit->file, hash);
     return hash;
 }
 
@@ -206,9 +196,7 @@ int SystemEdit_IsSameIniSection(const SystemEdit* a, const SystemEdit* b)
 
 void SystemEdit_FreeList(SystemEdit** edits, uint32_t* editCount)
 {
-    free(*edits);
-    *edits = nullptr;
-    *editCount = 0;
+    UninstArray_Release(edits, editCount);
 }
 
 int SystemEdit_CanonicalRegistryKey(const char* subKey, char* out, int outSize)

@@ -3,7 +3,6 @@
 // an edit that finds nothing to undo is passed over.
 #include <windows.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -15,42 +14,25 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Loading
 
-// Grows the array geometrically as edits are kept: the count in the data file bounds
-// the loop, never the memory.
-bool MakeRoom(SystemEdit** edits, uint32_t used, uint32_t* capacity)
+bool IsEarlierEdit(const SystemEdit* edits, const UninstHashIndex* earlier,
+                   const SystemEdit* edit)
 {
-    if (used < *capacity)
-        return true;
-    uint32_t wanted = *capacity < 4 ? 8 : *capacity * 2;
-    if (wanted <= *capacity || wanted > SIZE_MAX / sizeof(SystemEdit))
-        return false;
-    SystemEdit* grown = static_cast<SystemEdit*>(realloc(*edits, wanted * sizeof(SystemEdit)));
-    if (!grown)
-        return false;
-    memset(grown + *capacity, 0, (wanted - *capacity) * sizeof(SystemEdit));
-    *edits = grown;
-    *capacity = wanted;
-    return true;
-}
-
-bool IsEarlierEdit(const SystemEdit* edits, const DupIndex* earlier, const SystemEdit* edit)
-{
-    uint32_t hash = SystemEdit_Hash(edit);
+    const uint32_t hash = SystemEdit_Hash(edit);
     uint32_t cursor = 0;
-    for (uint32_t i = DupIndex_Next(earlier, hash, &cursor); i != DUP_INDEX_NONE;
-         i = DupIndex_Next(earlier, hash, &cursor)) {
+    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
         if (SystemEdit_Find(&edits[i], edit, 1))
             return true;
     }
     return false;
 }
 
-bool IndexEarlier(const SystemEdit* edits, uint32_t count, DupIndex* index)
+bool IndexEarlier(const SystemEdit* edits, uint32_t count, UninstHashIndex* index)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!DupIndex_Add(index, SystemEdit_Hash(&edits[i]), i))
-            return false;
-    }
+    if (!UninstHashIndex_Init(index, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        UninstHashIndex_Add(index, SystemEdit_Hash(&edits[i]), i);
     return true;
 }
 
@@ -59,10 +41,9 @@ bool IndexEarlier(const SystemEdit* edits, uint32_t count, DupIndex* index)
 int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
                     uint32_t index, bool* keep)
 {
-    char key[24];
-    snprintf(key, sizeof key, "SystemEdit%u", index + 1);
     char line[SYSTEM_EDIT_TEXT_SIZE];
-    int length = UninstData_ReadString(dataFile, section, key, line, sizeof line);
+    const int length =
+        UninstData_ReadEntry(dataFile, section, "SystemEdit", index, line, sizeof line);
     int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
     if (parsed == SYSTEM_EDIT_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_SYSTEM_EDIT, index, section);
@@ -76,11 +57,9 @@ int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount,
                 const char* section, const char* dataFile)
 {
     const uint32_t present = *editCount;
-    DupIndex earlier = {};
-    if (!IndexEarlier(*edits, present, &earlier)) {
-        DupIndex_Free(&earlier);
+    UninstHashIndex earlier;
+    if (!IndexEarlier(*edits, present, &earlier))
         return UNINST_ERR_NO_MEMORY;
-    }
     uint32_t used = present;
     uint32_t capacity = present;
     int code = UNINST_OK;
@@ -92,13 +71,13 @@ int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount,
             break;
         if (!keep || IsEarlierEdit(*edits, &earlier, &edit))
             continue;
-        if (!MakeRoom(edits, used, &capacity)) {
+        if (!UninstArray_Grow(edits, &capacity, used)) {
             code = UNINST_ERR_NO_MEMORY;
             break;
         }
         (*edits)[used++] = edit;
     }
-    DupIndex_Free(&earlier);
+    UninstHashIndex_Free(&earlier);
     *editCount = used;
     return code;
 }

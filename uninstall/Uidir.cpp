@@ -1,22 +1,12 @@
 // The folders a package created: parsing their entries, finding duplicates and the
 // questions the package tree asks about them.
-#include <stdlib.h>
 #include <string.h>
 
 #include "package.h"
 
-namespace {
-
-bool IsYesField(const char* field)
-{
-    return field[0] == 'Y' || field[0] == 'y';
-}
-
-}  // namespace
-
 int UninstDir_ParseEntry(char* line, UninstDir* folder)
 {
-    enum { FLAG_SIZE = 12, LINE_SIZE = 272 };
+    enum { FLAG_SIZE = UNINST_FLAG_FIELD_SIZE, LINE_SIZE = 272 };
     char shared[FLAG_SIZE];
     char removeAlways[FLAG_SIZE];
     // As long as the whole line, so that a path too long for the record is seen as such
@@ -27,12 +17,10 @@ int UninstDir_ParseEntry(char* line, UninstDir* folder)
     memset(folder, 0, sizeof *folder);
     if (!ParseDelimitedString(line, ',', 3, fields, sizes))
         return FOLDER_ENTRY_MALFORMED;
-    folder->shared = IsYesField(shared);
-    folder->removeAlways = IsYesField(removeAlways);
-    if (strlen(path) >= sizeof folder->path)
-        return FOLDER_ENTRY_TOO_LONG;
-    DmText_Copy(folder->path, path, sizeof folder->path);
-    return FOLDER_ENTRY_PARSED;
+    folder->shared = UninstEntry_IsYes(shared);
+    folder->removeAlways = UninstEntry_IsYes(removeAlways);
+    return UninstEntry_CopyPath(folder->path, path) ? FOLDER_ENTRY_PARSED
+                                                    : FOLDER_ENTRY_TOO_LONG;
 }
 
 void UninstDir_MergeDuplicate(UninstDir* existing, const UninstDir* later)
@@ -62,7 +50,5 @@ int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount)
 
 void UninstDir_FreeList(UninstDir** folders, uint32_t* folderCount)
 {
-    free(*folders);
-    *folders = nullptr;
-    *folderCount = 0;
+    UninstArray_Release(folders, folderCount);
 }

@@ -2,7 +2,6 @@
 // removed after the package's files are gone.
 #include <windows.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,48 +15,31 @@ namespace {
 
 enum { FOLDER_LINE_SIZE = 272 };
 
-// Grows the array geometrically as entries are kept: the count in the data file bounds
-// the loop, never the memory.
-bool MakeRoom(UninstDir** folders, uint32_t used, uint32_t* capacity)
-{
-    if (used < *capacity)
-        return true;
-    uint32_t wanted = *capacity < 8 ? 16 : *capacity * 2;
-    if (wanted <= *capacity || wanted > SIZE_MAX / sizeof(UninstDir))
-        return false;
-    UninstDir* grown = static_cast<UninstDir*>(realloc(*folders, wanted * sizeof(UninstDir)));
-    if (!grown)
-        return false;
-    memset(grown + *capacity, 0, (wanted - *capacity) * sizeof(UninstDir));
-    *folders = grown;
-    *capacity = wanted;
-    return true;
-}
-
 uint32_t HashOfFolder(const UninstDir* folder)
 {
-    return DupIndex_HashText(DupIndex_HashSeed(), folder->path);
+    return UninstText_HashNoCase(folder->path, 0);
 }
 
 // The record of an earlier load with the same path, or null.
-UninstDir* FindEarlier(UninstDir* folders, const DupIndex* earlier, const UninstDir* folder)
+UninstDir* FindEarlier(UninstDir* folders, const UninstHashIndex* earlier,
+                       const UninstDir* folder)
 {
-    uint32_t hash = HashOfFolder(folder);
+    const uint32_t hash = HashOfFolder(folder);
     uint32_t cursor = 0;
-    for (uint32_t i = DupIndex_Next(earlier, hash, &cursor); i != DUP_INDEX_NONE;
-         i = DupIndex_Next(earlier, hash, &cursor)) {
-        if (DmText_CompareNoCase(folders[i].path, folder->path) == 0)
+    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
+        if (UninstDir_Find(&folders[i], folder, 1))
             return &folders[i];
     }
     return nullptr;
 }
 
-bool IndexEarlier(const UninstDir* folders, uint32_t count, DupIndex* index)
+bool IndexEarlier(const UninstDir* folders, uint32_t count, UninstHashIndex* index)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!DupIndex_Add(index, HashOfFolder(&folders[i]), i))
-            return false;
-    }
+    if (!UninstHashIndex_Init(index, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        UninstHashIndex_Add(index, HashOfFolder(&folders[i]), i);
     return true;
 }
 
@@ -66,11 +48,11 @@ bool IndexEarlier(const UninstDir* folders, uint32_t count, DupIndex* index)
 int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section,
                    const char* dataFile, const char* basePath)
 {
-    char key[24];
-    snprintf(key, sizeof key, "Folder%u", index + 1);
     char line[FOLDER_LINE_SIZE];
-    int length = UninstData_ReadString(dataFile, section, key, line, sizeof line);
-    int parsed = length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
+    const int length =
+        UninstData_ReadEntry(dataFile, section, "Folder", index, line, sizeof line);
+    const int parsed =
+        length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
     if (parsed == FOLDER_ENTRY_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_FOLDER_ENTRY, index, section);
         return UNINST_ALREADY_REPORTED;
@@ -88,15 +70,13 @@ int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
     char basePath[DM_MAX_PATH];
     GetSourcePath(nullptr, basePath, sizeof basePath);
     const uint32_t present = *folderCount;
-    DupIndex earlier = {};
-    if (!IndexEarlier(*folders, present, &earlier)) {
-        DupIndex_Free(&earlier);
+    UninstHashIndex earlier;
+    if (!IndexEarlier(*folders, present, &earlier))
         return UNINST_ERR_NO_MEMORY;
-    }
     uint32_t used = present;
     uint32_t capacity = present;
     int code = UNINST_OK;
-    for (uint32_t index = 0; index < entryCount && code == UNINST_OK; ++index) {
+    for (uint32_t index = 0; index < entryCount; ++index) {
         UninstDir folder;
         code = UninstDir_Load(&folder, index, section, dataFile, basePath);
         if (code != UNINST_OK)
@@ -105,17 +85,19 @@ int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
             UninstDir* existing = FindEarlier(*folders, &earlier, &folder);
             if (existing) {
                 UninstDir_MergeDuplicate(existing, &folder);
-            } else if (!MakeRoom(folders, used, &capacity)) {
+            } else if (UninstArray_Grow(folders, &capacity, used)) {
+                (*folders)[used++] = folder;
+            } else {
                 code = UNINST_ERR_NO_MEMORY;
                 break;
-            } else {
-                (*folders)[used++] = folder;
             }
         }
-        if (Uninstall_HasUserCancelled())
+        if (Uninstall_HasUserCancelled()) {
             code = UNINST_USER_CANCELLED;
+            break;
+        }
     }
-    DupIndex_Free(&earlier);
+    UninstHashIndex_Free(&earlier);
     *folderCount = used;
     return code;
 }
@@ -124,17 +106,18 @@ int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
 // What a removal must leave: the guard's folders, and the folders that hold an entry of
 // a package that stays
 
+// Folder identities, with an index that is built again twice as large when it fills.
 struct IdentitySet {
     FolderIdentity* items;
     uint32_t count;
     uint32_t capacity;
-    DupIndex index;
+    UninstHashIndex index;
 };
 
 uint32_t HashOfIdentity(const FolderIdentity& identity)
 {
     const uint32_t parts[] = {identity.volumeSerial, identity.indexHigh, identity.indexLow};
-    uint32_t hash = DupIndex_HashSeed();
+    uint32_t hash = 2166136261u;
     for (uint32_t part : parts)
         hash = (hash ^ part) * 16777619u;
     return hash;
@@ -142,10 +125,10 @@ uint32_t HashOfIdentity(const FolderIdentity& identity)
 
 bool IdentitySet_Holds(const IdentitySet& set, const FolderIdentity& identity)
 {
-    uint32_t hash = HashOfIdentity(identity);
+    const uint32_t hash = HashOfIdentity(identity);
     uint32_t cursor = 0;
-    for (uint32_t i = DupIndex_Next(&set.index, hash, &cursor); i != DUP_INDEX_NONE;
-         i = DupIndex_Next(&set.index, hash, &cursor)) {
+    for (uint32_t i = UninstHashIndex_Next(&set.index, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(&set.index, hash, &cursor)) {
         if (FolderIdentity_IsSame(&set.items[i], &identity))
             return true;
     }
@@ -156,19 +139,17 @@ bool IdentitySet_Add(IdentitySet* set, const FolderIdentity& identity)
 {
     if (IdentitySet_Holds(*set, identity))
         return true;
-    if (set->count == set->capacity) {
-        uint32_t wanted = set->capacity ? set->capacity * 2 : 64;
-        if (wanted <= set->capacity || wanted > SIZE_MAX / sizeof(FolderIdentity))
-            return false;
-        FolderIdentity* grown =
-            static_cast<FolderIdentity*>(realloc(set->items, wanted * sizeof(FolderIdentity)));
-        if (!grown)
-            return false;
-        set->items = grown;
-        set->capacity = wanted;
-    }
-    if (!DupIndex_Add(&set->index, HashOfIdentity(identity), set->count))
+    const uint32_t oldCapacity = set->capacity;
+    if (!UninstArray_Grow(&set->items, &set->capacity, set->count))
         return false;
+    if (set->capacity != oldCapacity) {
+        UninstHashIndex_Free(&set->index);
+        if (!UninstHashIndex_Init(&set->index, set->capacity))
+            return false;
+        for (uint32_t i = 0; i < set->count; ++i)
+            UninstHashIndex_Add(&set->index, HashOfIdentity(set->items[i]), i);
+    }
+    UninstHashIndex_Add(&set->index, HashOfIdentity(identity), set->count);
     set->items[set->count++] = identity;
     return true;
 }
@@ -176,143 +157,155 @@ bool IdentitySet_Add(IdentitySet* set, const FolderIdentity& identity)
 void IdentitySet_Free(IdentitySet* set)
 {
     free(set->items);
-    DupIndex_Free(&set->index);
+    UninstHashIndex_Free(&set->index);
     memset(set, 0, sizeof *set);
 }
 
-struct FolderRemoval {
-    const UninstPkg* root;
-    char programFolder[DM_MAX_PATH];
-    bool isComplete;
-    ProtectedFolderSet* guard;
-    bool keptKnown;  // kept has been gathered (whole, or refusing everything)
-    bool keptWhole;
-    IdentitySet kept;
-    // The folder whose ancestors were added last: the files of one folder follow each
-    // other, and their ancestors need to be looked up once.
+// The last backslash of path that has something after it, or null.
+char* FindLastSeparator(char* path)
+{
+    char* last = nullptr;
+    for (char* p = path; *p != '\0'; p = DmText_Next(p)) {
+        if (*p == '\\' && p[1] != '\0')
+            last = p;
+    }
+    return last;
+}
+
+// The folders that hold an entry which must stay.  Compared by identity, since the
+// entry and the folder may be spelled differently (short names, another drive letter).
+struct KeptFolders {
+    IdentitySet holders;
+    // The folder whose holders were added last: the files of one folder follow each
+    // other, and its holders need to be looked up once.
     char lastFolder[DM_MAX_PATH];
+    bool whole;
 };
 
-FolderRemoval g_removal;
-
-unsigned GuardFlags()
-{
-    return g_removal.isComplete ? DM_GUARD_ALLOW_PROGRAM_FOLDER : 0;
-}
-
-// An empty program folder makes the guard refuse every folder.
-const char* ProgramFolder()
-{
-    return g_removal.root ? g_removal.programFolder : Uninstall_GetProgramFolder();
-}
-
-// Adds the identity of every folder that holds path (and of path itself when it is a
-// folder entry), up to its drive's root.  Folders that no longer exist are passed over.
-bool AddHoldersOf(const char* path, bool includeSelf)
+// Adds the identity of path (when it is a folder entry) or of its folder, and of every
+// folder above, up to the drive's root.  Folders that no longer exist are passed over.
+bool AddHoldersOf(KeptFolders* kept, const char* path, bool isFolder)
 {
     char folder[DM_MAX_PATH];
     DmText_Copy(folder, path, sizeof folder);
-    if (!includeSelf) {
-        char* lastBackslash = nullptr;
-        for (char* p = folder; *p; p = DmText_Next(p)) {
-            if (*p == '\\')
-                lastBackslash = p;
-        }
-        if (!lastBackslash)
+    if (!isFolder) {
+        char* separator = FindLastSeparator(folder);
+        if (!separator)
             return true;
-        *lastBackslash = '\0';
-        if (DmText_CompareNoCase(folder, g_removal.lastFolder) == 0)
+        *separator = '\0';
+        if (DmText_CompareNoCase(folder, kept->lastFolder) == 0)
             return true;
-        DmText_Copy(g_removal.lastFolder, folder, sizeof g_removal.lastFolder);
+        DmText_Copy(kept->lastFolder, folder, sizeof kept->lastFolder);
     }
     for (;;) {
         FolderIdentity identity;
-        if (GetFolderIdentity(folder, &identity) && !IdentitySet_Add(&g_removal.kept, identity))
+        if (GetFolderIdentity(folder, &identity) && !IdentitySet_Add(&kept->holders, identity))
             return false;
-        char* lastBackslash = nullptr;
-        for (char* p = folder; *p; p = DmText_Next(p)) {
-            if (*p == '\\' && p[1] != '\0')
-                lastBackslash = p;
-        }
-        if (!lastBackslash)
+        char* separator = FindLastSeparator(folder);
+        if (!separator)
             return true;
-        // "C:\x" goes on to "C:\", and "\\srv\shr\x" to "\\srv\shr".
-        if (lastBackslash > folder && lastBackslash[-1] == ':')
-            lastBackslash[1] = '\0';
+        // "C:\x" goes on to "C:\", whose backslash is part of the root.
+        if (separator > folder && separator[-1] == ':')
+            separator[1] = '\0';
         else
-            *lastBackslash = '\0';
+            *separator = '\0';
     }
 }
 
-bool AddKeptEntriesOf(const UninstPkg* package)
+bool AddKeptFoldersOf(KeptFolders* kept, const UninstPkg* package)
 {
     for (uint32_t i = 0; i < package->folderCount; ++i) {
         const UninstDir& folder = package->folders[i];
-        if ((folder.shared || !package->remove) && !AddHoldersOf(folder.path, true))
-            return false;
-    }
-    for (uint32_t i = 0; !package->remove && i < package->fileCount; ++i) {
-        if (!AddHoldersOf(package->files[i].path, false))
+        if ((folder.shared || !package->remove) && !AddHoldersOf(kept, folder.path, true))
             return false;
     }
     for (uint32_t i = 0; i < package->childCount; ++i) {
-        if (!AddKeptEntriesOf(&package->children[i]))
+        if (!AddKeptFoldersOf(kept, &package->children[i]))
             return false;
     }
     return true;
 }
 
-// Gathered at the first folder that would be emptied, since most removals have none.
-void GatherKeptEntries()
+bool AddKeptFiles(KeptFolders* kept, const UninstKeepSet* files)
 {
-    if (g_removal.keptKnown)
-        return;
-    g_removal.keptKnown = true;
-    g_removal.lastFolder[0] = '\0';
-    g_removal.keptWhole = g_removal.root && AddKeptEntriesOf(g_removal.root);
+    for (uint32_t i = 0; files && i < files->count; ++i) {
+        if (!AddHoldersOf(kept, files->paths[i], false))
+            return false;
+    }
+    return true;
 }
 
-bool HoldsKeptEntry(const char* path)
+// Nothing is known to stay without a removal under way, so nothing is emptied then.
+void GatherKeptFolders(KeptFolders* kept, const UninstRemoval* removal)
 {
-    GatherKeptEntries();
+    memset(kept, 0, sizeof *kept);
+    kept->whole = removal && AddKeptFiles(kept, removal->kept) &&
+                  (!removal->root || AddKeptFoldersOf(kept, removal->root));
+}
+
+struct FolderRemoval {
+    const UninstRemoval* removal;
+    const char* programFolder;
+    unsigned guardFlags;
+    // Gathered at the first folder that would be emptied, since most removals have none.
+    bool keptGathered;
+    KeptFolders kept;
+};
+
+// The guard's folders for removing empty folders, kept from one package to the next
+// while the program folder and the kind of uninstall stay the same.
+struct EmptyFolderGuard {
+    ProtectedFolderSet* folders;
+    char programFolder[DM_MAX_PATH];
+    unsigned flags;
+};
+
+EmptyFolderGuard g_emptyFolderGuard;
+
+bool MayRemoveEmptyFolder(const FolderRemoval& removal, const char* path)
+{
+    EmptyFolderGuard& guard = g_emptyFolderGuard;
+    if (!guard.folders || guard.flags != removal.guardFlags ||
+        lstrcmpA(guard.programFolder, removal.programFolder) != 0) {
+        ProtectedFolderSet_Free(&guard.folders);
+        guard.folders = ProtectedFolderSet_Create(removal.programFolder, removal.guardFlags);
+        lstrcpynA(guard.programFolder, removal.programFolder, sizeof guard.programFolder);
+        guard.flags = removal.guardFlags;
+    }
+    return !ProtectedFolderSet_Holds(guard.folders, path);
+}
+
+bool HoldsKeptEntry(FolderRemoval* removal, const char* path)
+{
+    if (!removal->keptGathered) {
+        GatherKeptFolders(&removal->kept, removal->removal);
+        removal->keptGathered = true;
+    }
     FolderIdentity identity;
     // Without the whole picture nothing may be emptied.
-    if (!g_removal.keptWhole || !GetFolderIdentity(path, &identity))
+    if (!removal->kept.whole || !GetFolderIdentity(path, &identity))
         return true;
-    return IdentitySet_Holds(g_removal.kept, identity);
+    return IdentitySet_Holds(removal->kept.holders, identity);
 }
 
-bool MayRemoveEmptyFolder(const char* path)
+bool MayEmptyFolder(FolderRemoval* removal, const char* path)
 {
-    if (!g_removal.guard)
-        g_removal.guard = ProtectedFolderSet_Create(ProgramFolder(), GuardFlags());
-    return !ProtectedFolderSet_Holds(g_removal.guard, path);
-}
-
-bool MayEmptyFolder(const char* path)
-{
-    return !HoldsKeptEntry(path) && !IsProtectedFolder(path, ProgramFolder(), GuardFlags());
-}
-
-void ForgetRemoval()
-{
-    ProtectedFolderSet_Free(&g_removal.guard);
-    IdentitySet_Free(&g_removal.kept);
-    memset(&g_removal, 0, sizeof g_removal);
+    return !HoldsKeptEntry(removal, path) &&
+           !IsProtectedFolder(path, removal->programFolder, removal->guardFlags);
 }
 
 // A shared folder stays.  A folder to be removed with its contents is emptied only when
 // nothing in it is another package's and the guard lets it go; every other folder goes
 // only when it is empty, dot-files included.
-void UninstDir_Remove(const UninstDir* folder)
+void UninstDir_Remove(FolderRemoval* removal, const UninstDir* folder)
 {
     if (folder->shared || !IsDir(folder->path))
         return;
-    if (folder->removeAlways && MayEmptyFolder(folder->path)) {
+    if (folder->removeAlways && MayEmptyFolder(removal, folder->path)) {
         RemoveTree(folder->path);
         return;
     }
-    if (MayRemoveEmptyFolder(folder->path))
+    if (MayRemoveEmptyFolder(*removal, folder->path))
         RemoveDirectoryA(folder->path);
 }
 
@@ -330,20 +323,19 @@ int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* se
     return code;
 }
 
-void UninstDir_SetRemovalTree(const UninstPkg* root, const char* programFolder)
-{
-    ForgetRemoval();
-    if (!root)
-        return;
-    g_removal.root = root;
-    g_removal.isComplete = root->remove != 0;
-    // A cut name would be another folder; without the name nothing is emptied.
-    if (programFolder && strlen(programFolder) < sizeof g_removal.programFolder)
-        lstrcpyA(g_removal.programFolder, programFolder);
-}
-
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
 {
+    FolderRemoval removal = {};
+    removal.removal = UninstPkg_CurrentRemoval();
+    // An empty program folder makes the guard refuse every folder.
+    removal.programFolder = removal.removal ? removal.removal->programFolder
+                                            : Uninstall_GetProgramFolder();
+    if (!removal.programFolder)
+        removal.programFolder = "";
+    removal.guardFlags = removal.removal && removal.removal->completeUninstall
+                             ? DM_GUARD_ALLOW_PROGRAM_FOLDER
+                             : 0;
     for (uint32_t i = 0; i < folderCount; ++i)
-        UninstDir_Remove(&folders[i]);
+        UninstDir_Remove(&removal, &folders[i]);
+    IdentitySet_Free(&removal.kept.holders);
 }

@@ -117,25 +117,6 @@ const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edi
 int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount);
 uint32_t SystemEdit_GetKind(const char* word);
 
-// An index of records by a hash of their text (Dupindex.cpp): a match it gives is a
-// candidate only, to be confirmed with the loader's own comparison.  A zero-filled
-// record is an empty index.
-struct DupIndex {
-    void* slots;
-    uint32_t capacity;
-    uint32_t count;
-};
-enum : uint32_t { DUP_INDEX_NONE = 0xFFFFFFFFu };
-uint32_t DupIndex_HashSeed(void);
-// Folds text into hash without regard to case; chain it for records of several texts.
-uint32_t DupIndex_HashText(uint32_t hash, const char* text);
-// 0 when memory ran out.
-int DupIndex_Add(DupIndex* index, uint32_t hash, uint32_t recordIndex);
-// The next record added with this hash, in the order of adding, or DUP_INDEX_NONE;
-// *cursor starts at 0.
-uint32_t DupIndex_Next(const DupIndex* index, uint32_t hash, uint32_t* cursor);
-void DupIndex_Free(DupIndex* index);
-
 // Folder entries.  The line "shared, removeAlways, path" into folder (exists cleared):
 // FOLDER_ENTRY_MALFORMED when a field is missing, FOLDER_ENTRY_TOO_LONG when the path
 // does not fit (a cut path names another folder, so such an entry is never present).
@@ -265,6 +246,9 @@ struct UninstRemoval {
     const UninstKeepSet* kept;  // files of packages that stay; never deleted
     const char* programFolder;  // the folder of the uninstaller and its data files
     int completeUninstall;      // the whole tree goes, so the program folder may too
+    // The whole tree: a folder that holds a folder of a package that stays, or a shared
+    // folder, is not emptied either.  May be null; then only the kept files count.
+    const UninstPkg* root;
 };
 
 // The names of a "Packages" list, exactly as they stand between the commas (commas
@@ -325,13 +309,6 @@ uint32_t UninstFile_GetSharedCount(const char* path);
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
-// What the folder removal must know beyond one package's folders: the whole tree, since
-// a folder that holds a file or folder of a package that stays (or a shared folder) is
-// never emptied, and the program folder, which may go only in a complete uninstall
-// (root->remove set).  The flow sets it before UninstPkg_RemoveFolders and clears it
-// with null after.  Without it folders are removed only when empty, and never the
-// program folder.
-void UninstDir_SetRemovalTree(const UninstPkg* root, const char* programFolder);
 
 int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* section,
                        const char* dataFile);
