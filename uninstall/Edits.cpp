@@ -35,9 +35,11 @@ bool SplitKeyPath(const char* subKey, KeyPath* path)
     if (DmText_Copy(path->text, subKey, sizeof path->text) != static_cast<int>(strlen(subKey)))
         return false;
     char* part = path->text;
-    for (char* p = path->text;; p = DmText_Next(p)) {
-        if (*p != '\\' && *p != '\0')
+    for (char* p = path->text;;) {
+        if (*p != '\\' && *p != '\0') {
+            p = DmText_Next(p);
             continue;
+        }
         const bool atEnd = *p == '\0';
         *p = '\0';
         if (*part != '\0') {
@@ -47,7 +49,7 @@ bool SplitKeyPath(const char* subKey, KeyPath* path)
         }
         if (atEnd)
             return true;
-        part = p + 1;
+        part = ++p;
     }
 }
 
