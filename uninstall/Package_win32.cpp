@@ -167,6 +167,7 @@ public:
         removal_.kept = &kept_;
         removal_.programFolder = Uninstall_GetProgramFolder();
         removal_.completeUninstall = AreAllMarked(root);
+        removal_.root = root;
         ready_ = UninstKeepSet_Build(&kept_, root) != 0;
         previous_ = g_currentRemoval;
         if (ready_)
