@@ -2,6 +2,7 @@
 // copies of relic32.dll, relic16.dll and the sound library variant the test wants, and
 // the eight exports drive a scripted old module.
 #include "fixture_module.h"
+#include "module_resources_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ extern "C" {
 #include <wownt32.h>
 }
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -393,6 +395,52 @@ TEST(Relic32Messages, SoundLibraryFailureBecomesTheMessage)
         bridge.load(host.window, host.dc, values, 1, 0, modulePath.c_str(), small, sizeof small);
         EXPECT_LT(strlen(small), sizeof small) << "cut to the buffer";
         EXPECT_EQ(0, ExpectedMessage(c.id).compare(0, strlen(small), small)) << small;
+    }
+}
+
+// The saver host loads the bridge for every preview of an old module, so one process sees
+// thousands of loads, each with the whole chain behind it: relic16, the sound library and
+// the old module.  Each must give back what it took.
+TEST(Relic32Cycles, ThousandsOfLoadsGiveBackWhatEachTook)
+{
+    const int kCycles = 2000;
+    BridgeFolder folder("snd-good");
+    HostWindow host;
+    const std::string modulePath = Fixture("module\\legacy_module.dll");
+    const std::string chain[] = {folder.Path("relic32.dll"), folder.Path("relic16.dll"),
+                                 folder.Path("dm_snd.dll"), modulePath};
+    int32_t values[4] = {1, 2, 3, 4};
+    ProcessResources afterFirst = {};
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        HMODULE relic32 = LoadLibraryA(chain[0].c_str());
+        ASSERT_NE(nullptr, relic32) << "cycle " << cycle << ": " << GetLastError();
+        {
+            LibraryLedger::Watch watch(GetModuleHandleA(chain[1].c_str()));
+            ASSERT_EQ(8, watch.Watched()) << "relic16's regions, contexts and memory are watched";
+            Bridge bridge(relic32);
+            char text[64] = "";
+            ASSERT_EQ(1, bridge.load(host.window, host.dc, values, 60, 0, modulePath.c_str(), text,
+                                     sizeof text))
+                << "cycle " << cycle;
+            bridge.setValues(70, 1, values);
+            EXPECT_EQ(0, bridge.message(20, text, sizeof text));
+            bridge.unload();
+        }
+        FreeLibrary(relic32);
+        for (const std::string& library : chain)
+            ASSERT_EQ(nullptr, GetModuleHandleA(library.c_str())) << library << ", cycle " << cycle;
+        ProcessResources now = MeasureProcessResources();
+        if (cycle == 1) {
+            afterFirst = now;
+            printf("after the first cycle: %s\n", Describe(now).c_str());
+            EXPECT_EQ(0u, now.heldByLibraries);
+            continue;
+        }
+        if (now != afterFirst || cycle == kCycles) {
+            printf("%s: %s\n", cycle == kCycles ? "after the last cycle" : "first change",
+                   Describe(now).c_str());
+            ASSERT_EQ(afterFirst, now) << "cycle " << cycle;
+        }
     }
 }
 

@@ -11,7 +11,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <ostream>
 #include <set>
+#include <string>
 
 // Puts a function of ours in the place of one that a loaded library imports, for the
 // hook's lifetime.
@@ -93,6 +95,18 @@ struct ProcessResources {
     }
     bool operator!=(const ProcessResources& o) const { return !(*this == o); }
 };
+
+inline std::string Describe(const ProcessResources& r)
+{
+    return "next TLS index " + std::to_string(r.nextTlsIndex) + ", GDI objects " +
+           std::to_string(r.gdiObjects) + ", USER objects " + std::to_string(r.userObjects) +
+           ", held by the watched libraries " + std::to_string(r.heldByLibraries);
+}
+
+inline void PrintTo(const ProcessResources& r, std::ostream* os)
+{
+    *os << Describe(r);
+}
 
 // The GDI objects and global memory blocks that the watched libraries made and have not
 // released, whether or not the libraries are still loaded.  Watch a library right after

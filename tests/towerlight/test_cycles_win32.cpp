@@ -7,17 +7,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void PrintResources(const char* when, const ProcessResources& r)
-{
-    printf("%s: next TLS index %lu, GDI objects %lu, USER objects %lu, held by the module %u\n",
-           when, r.nextTlsIndex, r.gdiObjects, r.userObjects,
-           static_cast<unsigned>(r.heldByLibraries));
-}
-
-}  // namespace
-
 TEST(TowerlightCycles, ThousandsOfLoadsGiveBackWhatEachTook)
 {
     const int kCycles = 2000;
@@ -41,12 +30,13 @@ TEST(TowerlightCycles, ThousandsOfLoadsGiveBackWhatEachTook)
         ProcessResources now = MeasureProcessResources();
         if (cycle == 1) {
             afterFirst = now;
-            PrintResources("after the first cycle", now);
+            printf("after the first cycle: %s\n", Describe(now).c_str());
             EXPECT_EQ(0u, now.heldByLibraries) << "End releases the sprite";
             continue;
         }
         if (now != afterFirst || cycle == kCycles) {
-            PrintResources(cycle == kCycles ? "after the last cycle" : "first change", now);
+            printf("%s: %s\n", cycle == kCycles ? "after the last cycle" : "first change",
+                   Describe(now).c_str());
             ASSERT_EQ(afterFirst, now) << "cycle " << cycle;
         }
     }
