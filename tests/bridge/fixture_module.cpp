@@ -34,6 +34,8 @@ void Record(Word16 message, Word16 dc, SysInfo* info, ModuleParams* params)
     e.clipRegion = params->clipRegion;
     e.moduleInstance = params->moduleInstance;
     e.paletteHandle = params->paletteHandle;
+    memcpy(e.controlVisible, params->controlVisible, sizeof e.controlVisible);
+    e.usesSound = params->usesSound;
     if (params->paletteTable)
         e.paletteRed1 = reinterpret_cast<LegacyColorTable*>(params->paletteTable)->entries[1].red;
     for (int i = 0; i < 8; ++i)
@@ -55,8 +57,11 @@ __declspec(dllexport) Word16 __stdcall MODULE(Word16 message, Word16 dc, Word16 
             params->controlVisible[g_hiddenControl] = 0;
         params->usesSound = static_cast<Word16>(g_usesSound);
     }
+    HDC dc32 = static_cast<HDC>(WOWHandle32(dc, WOW_TYPE_HDC));
     if (message == LegacyMsg_Start)
-        SetTextColor(static_cast<HDC>(WOWHandle32(dc, WOW_TYPE_HDC)), FIXTURE_MODULE_TEXT_COLOR);
+        SetTextColor(dc32, FIXTURE_MODULE_TEXT_COLOR);
+    if (message >= FIXTURE_MODULE_DRAW_BASE && message < kMessages)
+        SetPixel(dc32, message - FIXTURE_MODULE_DRAW_BASE, 0, FIXTURE_MODULE_TEXT_COLOR);
     Record(message, dc, info, params);
     if (message == g_ownTextMessage)
         info->textPtr = static_cast<FarPtr16>(reinterpret_cast<uintptr_t>(g_ownText));

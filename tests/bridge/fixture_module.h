@@ -15,6 +15,8 @@ struct FixtureEvent {
     Word16 clipRegion;
     Word16 moduleInstance;
     Word16 paletteHandle;
+    Word16 controlVisible[4];
+    Word16 usesSound;
     uint8_t paletteRed1;      // red of the selected palette's entry 1
     char signature[9];
     char text[32];            // the text buffer as the module found it
@@ -28,3 +30,6 @@ typedef int (*FixtureModuleEventsProc)(FixtureEvent* events, int max);
 
 // The colour the module draws with once started, so that the host's restore shows.
 #define FIXTURE_MODULE_TEXT_COLOR 0x00030201
+// Messages from FIXTURE_MODULE_DRAW_BASE on are the saver host's own; the module answers
+// each by drawing one pixel of FIXTURE_MODULE_TEXT_COLOR at (message - base, 0).
+#define FIXTURE_MODULE_DRAW_BASE 20

@@ -326,6 +326,73 @@ TEST_F(Relic32Host, ProbesControlsAndButtonsWithoutStarting)
     EXPECT_EQ(0, bridge->button(nullptr, host.window, 2, values, text, sizeof text));
 }
 
+// A host asks about a module's controls, or passes on a button press, while another
+// module plays: the one that plays must go on as it was.
+TEST_F(Relic32Host, ProbesWhileAModuleRunsLeaveItsBlocksAndSoundAlone)
+{
+    HDC canvas = CreateCompatibleDC(host.dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(host.dc, 8, 1);
+    HGDIOBJ previousBitmap = SelectObject(canvas, bitmap);
+    std::vector<BYTE> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY));
+    LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(block.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = 2;
+    palette->palPalEntry[1].peRed = 77;
+    HPALETTE hpal = CreatePalette(palette);
+    bridge->setPalette(hpal, 0);
+
+    open(-1, 1);
+    ASSERT_EQ(1, bridge->load(host.window, canvas, values, 60, 0, modulePath.c_str(), text,
+                              sizeof text));
+    answer(20, 12);  // palette slot 0
+    ASSERT_EQ(0, bridge->message(20, text, sizeof text));
+    bridge->message(21, text, sizeof text);
+    const FixtureEvent before = Events().back();
+    ASSERT_NE(0, before.paletteHandle);
+    ASSERT_EQ(77, before.paletteRed1);
+    SoundLog();
+
+    int32_t probeValues[4] = {9, 9, 9, 9};
+    open(2, 0);
+    EXPECT_EQ(1 + 2 + 8, bridge->visibility(modulePath.c_str(), probeValues));
+    char buttonText[32] = "";
+    ownText(8, "Pressed");
+    EXPECT_EQ(1, bridge->button(modulePath.c_str(), host.window, 1, probeValues, buttonText,
+                                sizeof buttonText));
+    EXPECT_STREQ("Pressed", buttonText);
+    EXPECT_EQ("", SoundLog()) << "the playing module's sound is neither stopped nor reset";
+
+    PatBlt(canvas, 0, 0, 8, 1, BLACKNESS);
+    EXPECT_EQ(0, bridge->message(21, text, sizeof text));
+    const FixtureEvent after = Events().back();
+    EXPECT_EQ(static_cast<COLORREF>(FIXTURE_MODULE_TEXT_COLOR), GetPixel(canvas, 1, 0))
+        << "the module still draws into the host's context";
+    EXPECT_EQ(static_cast<COLORREF>(FIXTURE_MODULE_TEXT_COLOR), GetTextColor(canvas));
+    EXPECT_EQ(before.dc, after.dc);
+    EXPECT_EQ(std::vector<Word16>(before.values, before.values + 4),
+              std::vector<Word16>(after.values, after.values + 4));
+    EXPECT_EQ(std::vector<Word16>({1, 2, 3, 4}),
+              std::vector<Word16>(after.controlVisible, after.controlVisible + 4));
+    EXPECT_EQ(1, after.usesSound);
+    EXPECT_EQ(0, after.hostWindow);
+    EXPECT_EQ(before.clientWidth, after.clientWidth);
+    EXPECT_EQ(before.clientHeight, after.clientHeight);
+    EXPECT_EQ(before.clipRegion, after.clipRegion);
+    EXPECT_EQ(before.moduleInstance, after.moduleInstance);
+    EXPECT_EQ(before.paletteHandle, after.paletteHandle);
+    EXPECT_EQ(77, after.paletteRed1) << "the palette's table is still the module's";
+
+    bridge->setValues(80, 1, values);
+    EXPECT_EQ("dmwSetSoundMute 1;dmwSetVolume 80;", SoundLog()) << "the binding is still there";
+    bridge->unload();
+    EXPECT_EQ("dmwStopSound;dmwSetSystemVolumes 13124;dmwSoundCleanup;", SoundLog());
+
+    SelectObject(canvas, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(canvas);
+    DeleteObject(hpal);
+}
+
 TEST_F(Relic32Host, UnloadEndsTheModuleAndRestoresTheDeviceContext)
 {
     COLORREF before = GetTextColor(host.dc);
