@@ -393,6 +393,25 @@ TEST_F(Relic32Host, ProbesWhileAModuleRunsLeaveItsBlocksAndSoundAlone)
     DeleteObject(hpal);
 }
 
+TEST_F(Relic32Host, ModuleReachesItsOwnResourcesThroughItsInstance)
+{
+    ASSERT_EQ(1, Load());
+    Export<FixtureModuleOwnStringProc>(module, "FixtureModule_OwnString")(20);
+    EXPECT_EQ(0, bridge->message(20, text, sizeof text));
+    EXPECT_STREQ(FIXTURE_MODULE_STRING, text);
+
+    typedef void*(__stdcall * ModuleInstance32Proc)(Word16);
+    auto toModule = Export<ModuleInstance32Proc>(GetModuleHandleA(folder.Path("relic16.dll").c_str()),
+                                                 "ModuleInstance32");
+    ASSERT_NE(nullptr, toModule);
+    const Word16 instance = Events().back().moduleInstance;
+    EXPECT_EQ(static_cast<void*>(module), toModule(instance));
+    for (int other : {0, 31, instance + 1, 0xFFFF})
+        EXPECT_EQ(nullptr, toModule(static_cast<Word16>(other))) << "handle " << other;
+    bridge->unload();
+    EXPECT_EQ(nullptr, toModule(instance)) << "the handle of a freed module names nothing";
+}
+
 TEST_F(Relic32Host, UnloadEndsTheModuleAndRestoresTheDeviceContext)
 {
     COLORREF before = GetTextColor(host.dc);
