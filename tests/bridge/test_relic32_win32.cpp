@@ -433,6 +433,41 @@ TEST_F(Relic32Host, LoadAndUnloadTellsLibrariesFromOtherFiles)
     EXPECT_LT(bridge->probe(modulePath.c_str()), 0x10000u);
 }
 
+// A module that follows the written rules for MODULE, and nothing else, works with the host.
+TEST(Relic32Convention, AModuleWrittenToTheDocumentedRulesLoadsAndAnswers)
+{
+    BridgeFolder folder("snd-good");
+    HMODULE bridgeModule = folder.LoadBridge();
+    ASSERT_NE(nullptr, bridgeModule);
+    Bridge bridge(bridgeModule);
+    HostWindow host;
+    const std::string path = Fixture("asm-module\\legacy_asm.dll");
+    // Held here as well, so that its record of the last call can be read after the unload.
+    HMODULE asmModule = LoadLibraryA(path.c_str());
+    ASSERT_NE(nullptr, asmModule);
+    const uint32_t* lastCall = Export<const uint32_t*>(asmModule, "AsmModule_LastCall");
+    ASSERT_NE(nullptr, lastCall);
+    HMODULE relic16 = GetModuleHandleA(folder.Path("relic16.dll").c_str());
+    auto lock = Export<void*(__stdcall*)(Word16)>(relic16, "GlobalLock16");
+    auto unlock = Export<int(__stdcall*)(Word16)>(relic16, "GlobalUnlock16");
+    ASSERT_TRUE(lock && unlock);
+
+    int32_t values[4] = {1, 2, 3, 4};
+    char text[32] = "";
+    ASSERT_EQ(1, bridge.load(host.window, host.dc, values, 0, 0, path.c_str(), text, sizeof text))
+        << "the answers 0 to messages 5, 12, 0 and 1 are read from AX alone";
+    EXPECT_EQ(142, bridge.message(42, text, sizeof text));
+    EXPECT_EQ(42u, lastCall[0]);
+    EXPECT_EQ(WOWHandle16(host.dc, WOW_TYPE_HDC), lastCall[1]);
+    const SysInfo* info = static_cast<const SysInfo*>(lock(static_cast<Word16>(lastCall[2])));
+    ASSERT_NE(nullptr, info) << "the third word is the SysInfo handle";
+    EXPECT_EQ(2, info->blockVersion);
+    unlock(static_cast<Word16>(lastCall[2]));
+    bridge.unload();
+    EXPECT_EQ(3u, lastCall[0]);
+    FreeLibrary(asmModule);
+}
+
 // The expected message for id in the language Wine took from the locale.
 std::string ExpectedMessage(int id)
 {
