@@ -50,8 +50,9 @@ void TakeThreadRandomState()
 void KeepThreadRandomState()
 {
     if (g_randomSlot != TLS_OUT_OF_INDEXES)
-        TlsSetValue(g_randomSlot,
-                    reinterpret_cast<LPVOID>(static_cast<uintptr_t>(RandomState() ^ kRandomSlotBias)));
+        TlsSetValue(
+            g_randomSlot,
+            reinterpret_cast<LPVOID>(static_cast<uintptr_t>(RandomState() ^ kRandomSlotBias)));
 }
 
 int Clamp(int value, int low, int high)

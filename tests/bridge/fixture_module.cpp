@@ -66,7 +66,8 @@ __declspec(dllexport) Word16 __stdcall MODULE(Word16 message, Word16 dc, Word16 
     Record(message, dc, info, params);
     if (message == g_ownStringMessage) {
         HINSTANCE instance = static_cast<HINSTANCE>(ModuleInstance32(params->moduleInstance));
-        if (!instance || !LoadStringA(instance, FIXTURE_MODULE_STRING_ID, g_ownText, sizeof g_ownText))
+        if (!instance ||
+            !LoadStringA(instance, FIXTURE_MODULE_STRING_ID, g_ownText, sizeof g_ownText))
             g_ownText[0] = '\0';
     }
     if (message == g_ownTextMessage || message == g_ownStringMessage)

@@ -401,8 +401,8 @@ TEST_F(Relic32Host, ModuleReachesItsOwnResourcesThroughItsInstance)
     EXPECT_STREQ(FIXTURE_MODULE_STRING, text);
 
     typedef void*(__stdcall * ModuleInstance32Proc)(Word16);
-    auto toModule = Export<ModuleInstance32Proc>(GetModuleHandleA(folder.Path("relic16.dll").c_str()),
-                                                 "ModuleInstance32");
+    HMODULE relic16 = GetModuleHandleA(folder.Path("relic16.dll").c_str());
+    auto toModule = Export<ModuleInstance32Proc>(relic16, "ModuleInstance32");
     ASSERT_NE(nullptr, toModule);
     const Word16 instance = Events().back().moduleInstance;
     EXPECT_EQ(static_cast<void*>(module), toModule(instance));

@@ -53,7 +53,8 @@ private:
             for (; names->u1.AddressOfData; ++names, ++slots) {
                 if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                     continue;
-                auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                auto* byName =
+                    reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
                 if (strcmp(reinterpret_cast<const char*>(byName->Name), name) == 0)
                     return reinterpret_cast<void**>(&slots->u1.Function);
             }
@@ -85,13 +86,13 @@ inline DWORD NextFreeTlsIndex()
 
 struct ProcessResources {
     DWORD nextTlsIndex;
-    DWORD gdiObjects;   // as the platform counts them (0 under Wine)
-    DWORD userObjects;  // likewise
+    DWORD gdiObjects;        // as the platform counts them (0 under Wine)
+    DWORD userObjects;       // likewise
     size_t heldByLibraries;  // GDI objects and memory blocks in the ledger below
     bool operator==(const ProcessResources& o) const
     {
         return nextTlsIndex == o.nextTlsIndex && gdiObjects == o.gdiObjects &&
-               userObjects == o.userObjects && heldByLibraries == o.heldByLibraries;
+            userObjects == o.userObjects && heldByLibraries == o.heldByLibraries;
     }
     bool operator!=(const ProcessResources& o) const { return !(*this == o); }
 };
@@ -99,8 +100,8 @@ struct ProcessResources {
 inline std::string Describe(const ProcessResources& r)
 {
     return "next TLS index " + std::to_string(r.nextTlsIndex) + ", GDI objects " +
-           std::to_string(r.gdiObjects) + ", USER objects " + std::to_string(r.userObjects) +
-           ", held by the watched libraries " + std::to_string(r.heldByLibraries);
+        std::to_string(r.gdiObjects) + ", USER objects " + std::to_string(r.userObjects) +
+        ", held by the watched libraries " + std::to_string(r.heldByLibraries);
 }
 
 inline void PrintTo(const ProcessResources& r, std::ostream* os)
@@ -136,16 +137,16 @@ public:
         int Watched() const
         {
             int n = 0;
-            for (const ImportHook* hook : {&loadBitmap_, &compatibleDC_, &informationContext_,
-                                           &region_, &windowDC_, &releaseDC_, &deleteObject_,
-                                           &deleteDC_, &globalAlloc_, &globalFree_})
+            for (const ImportHook* hook :
+                 {&loadBitmap_, &compatibleDC_, &informationContext_, &region_, &windowDC_,
+                  &releaseDC_, &deleteObject_, &deleteDC_, &globalAlloc_, &globalFree_})
                 n += hook->Ok();
             return n;
         }
 
     private:
-        ImportHook loadBitmap_, compatibleDC_, informationContext_, region_, windowDC_,
-            releaseDC_, deleteObject_, deleteDC_, globalAlloc_, globalFree_;
+        ImportHook loadBitmap_, compatibleDC_, informationContext_, region_, windowDC_, releaseDC_,
+            deleteObject_, deleteDC_, globalAlloc_, globalFree_;
     };
 
 private:
@@ -177,8 +178,7 @@ private:
         Made(memory);
         return memory;
     }
-    static HDC WINAPI CreateICHook(LPCSTR driver, LPCSTR device, LPCSTR port,
-                                   const DEVMODEA* mode)
+    static HDC WINAPI CreateICHook(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* mode)
     {
         HDC ic = CreateICA(driver, device, port, mode);
         Made(ic);

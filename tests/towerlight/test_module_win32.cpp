@@ -330,3 +330,26 @@ TEST(TowerlightModule, EachThreadDrawsFromAGeneratorOfItsOwn)
     EXPECT_EQ(0, PixelsThatDiffer(canvas, picture, nullptr));
     Send(m, r, ModuleMessage_End);
 }
+
+// A host that has run out of TLS indexes, through other libraries or its own, still gets
+// its skyline.
+TEST(TowerlightModule, DrawsWhenTheProcessHasNoTlsIndexLeft)
+{
+    std::vector<DWORD> taken;
+    for (DWORD index; (index = TlsAlloc()) != TLS_OUT_OF_INDEXES;)
+        taken.push_back(index);
+    {
+        LoadedModule m;
+        EXPECT_NE(nullptr, m.entry);
+        DibCanvas canvas(160, 120);
+        if (m.entry && canvas.Ok()) {
+            HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 160, 120, 27, 34, 1);
+            SkylineState ref;
+            EXPECT_EQ(0, DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 200, &ref));
+            Send(m, r, ModuleMessage_End);
+        }
+    }
+    for (DWORD index : taken)
+        TlsFree(index);
+    EXPECT_FALSE(taken.empty());
+}
