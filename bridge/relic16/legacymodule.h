@@ -24,7 +24,9 @@
 // GlobalUnlock16 of relic16.dll, the stand-in for the 16-bit kernel that old modules
 // were linked against; ModuleInstance32 of relic16.dll turns the module's instance in
 // ModuleParams into its module handle.  All three are exported under those plain names
-// and follow the same rules, with one argument of 4 bytes.
+// and follow the same rules with one word of argument (4 bytes removed), except that
+// their result fills EAX: a flat address, 0, or a module handle.  The host calls the
+// functions of the sound library "dm_snd.dll" by the same rules too.
 #pragma once
 
 #include <stddef.h>
