@@ -129,10 +129,14 @@ std::string UninstallDataSection::Text() const
 // ---------------------------------------------------------------------------------
 // The fixture
 
-UninstallFixture::UninstallFixture()
+UninstallFixture::UninstallFixture() : UninstallFixture(ScratchRoot())
+{
+}
+
+UninstallFixture::UninstallFixture(const std::string& parentFolder)
 {
     const std::string unique = UniqueName();
-    folder_ = ScratchRoot() + "\\suite-" + unique;
+    folder_ = parentFolder + "\\suite-" + unique;
     MakeFolders(folder_);
     registryOwnKey_ = std::string(kFixtureKey) + "\\" + unique;
 }

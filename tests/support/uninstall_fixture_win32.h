@@ -50,6 +50,9 @@ public:
     enum DataFile { Installed, Previous };  // "uninstall.inf", "previous.inf"
 
     UninstallFixture();
+    // The program folder below parentFolder (made when missing), for a test whose program
+    // must not sit on the scratch drive.
+    explicit UninstallFixture(const std::string& parentFolder);
     ~UninstallFixture();
     UninstallFixture(const UninstallFixture&) = delete;
     UninstallFixture& operator=(const UninstallFixture&) = delete;

@@ -1,0 +1,188 @@
+// The harness of the end-to-end scenarios.
+#include "test_e2e_win32.h"
+
+#include <shlobj.h>
+#include <string.h>
+
+#include "dmlib.h"
+#include "resource.h"
+
+namespace e2e {
+
+const char kSuiteRoot[] = "C:\\e2e";
+
+const char kFinished[] = "Uninstall is finished!  Select OK to return to Windows.";
+const char kFinishedRestart[] =
+    "Uninstall is finished.  In order to delete system components that are part of this "
+    "product, Windows must be restarted.  Would you like to restart Windows now?";
+const char kUninstallCaption[] = "Uninstall";
+const char kIntroTitle[] = "Add or Remove Duskmere Components";
+const char kPackagesTitle[] = "Select Items to Uninstall";
+const char kProgressTitle[] = "Uninstall Progress";
+const char kSetupTitle[] = "Insert Setup Disk(s)";
+
+std::string Deliverable()
+{
+    return ProgramFolder() + "\\dist\\uninstall.exe";
+}
+
+std::string ScreenshotPath(const std::string& name)
+{
+    std::string folder = ProgramFolder() + "\\screenshots";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    folder += "\\uninstall";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    folder += "\\e2e";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\" + name + ".png";
+}
+
+bool WaitUntilGone(const std::string& path, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// Read where the setting is kept, so that no copy of it in this process can answer.
+bool ScreenSaverActive()
+{
+    return RegistryString(HKEY_CURRENT_USER, "Control Panel\\Desktop", "ScreenSaveActive") == "1";
+}
+
+void SetScreenSaverActive(bool active)
+{
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, nullptr,
+                          SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+}
+
+std::string RegistryString(HKEY root, const std::string& subKey, const std::string& name)
+{
+    char value[1024];
+    if (!GetRegistryStringValue(root, subKey.c_str(), name.c_str(), value, sizeof value))
+        return "<missing>";
+    return value;
+}
+
+bool RegistryKeyExists(HKEY root, const std::string& subKey)
+{
+    return DoesRegKeyExistEx(root, subKey.c_str()) != 0;
+}
+
+std::string SpecialFolder(int csidl)
+{
+    char path[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE);
+    return path;
+}
+
+Uninstaller::Uninstaller(const std::string& programFolder, const std::string& arguments,
+                         const std::string& currentFolder, bool copy)
+    : program_(programFolder + "\\uninstall.exe")
+{
+    if (copy && !CopyFileA(Deliverable().c_str(), program_.c_str(), FALSE)) {
+        ADD_FAILURE() << "could not copy " << Deliverable() << " to " << program_;
+        return;
+    }
+    std::string commandLine = "\"" + program_ + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                              currentFolder.c_str(), &startup, &process_) != 0;
+    if (started_)
+        CloseHandle(process_.hThread);
+    else
+        ADD_FAILURE() << "could not start " << commandLine;
+}
+
+Uninstaller::~Uninstaller()
+{
+    if (!started_)
+        return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        ADD_FAILURE() << "uninstall.exe was still running at the end of the scenario";
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 5000);
+    }
+    CloseHandle(process_.hProcess);
+}
+
+bool Uninstaller::WaitForExit(DWORD timeoutMs)
+{
+    return started_ && WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+HWND Uninstaller::Window(const char* title, DWORD timeoutMs)
+{
+    UiWindowQuery query = {"#32770", title, id(), 0};
+    return Ui_FindTopWindow(&query, timeoutMs);
+}
+
+bool Uninstaller::Choose(int optionId)
+{
+    HWND intro = Window(kIntroTitle);
+    if (!intro)
+        return false;
+    return Ui_Click(Ui_FindControl(intro, optionId, 2000), 5000) == Ui_Ok &&
+           Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok;
+}
+
+bool Uninstaller::ChooseEverything()
+{
+    if (!Choose(IDC_INTRO_UNINSTALL))
+        return false;
+    UiMessageBox confirm = Answer(IDYES, 10000);
+    return std::string(confirm.caption) == "Confirm Complete Uninstall";
+}
+
+UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screenshot)
+{
+    // The program's own dialogs carry static texts with the id a message box gives its
+    // text, so the driver takes them for boxes too: they are passed over.
+    const char* dialogs[] = {kIntroTitle, kPackagesTitle, kProgressTitle, kSetupTitle};
+    UiMessageBox box = {};
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs ||
+            Ui_FindMessageBox(id(), 0, timeoutMs - elapsed, &box) != Ui_Ok)
+            return UiMessageBox();
+        bool isDialog = false;
+        for (const char* title : dialogs)
+            isDialog = isDialog || strcmp(box.caption, title) == 0;
+        if (!isDialog)
+            break;
+        Sleep(50);
+    }
+    if (screenshot)
+        Ui_SaveScreenshot(box.window, ScreenshotPath(screenshot).c_str(), 5000);
+    EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, button, 10000)) << box.caption << ": " << box.text;
+    return box;
+}
+
+int FindListItem(HWND list, const std::string& text)
+{
+    const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        char item[1024] = "";
+        if ((int)SendMessageA(list, LB_GETTEXTLEN, i, 0) >= (int)sizeof item)
+            continue;
+        SendMessageA(list, LB_GETTEXT, i, (LPARAM)item);
+        if (text == item)
+            return i;
+    }
+    return -1;
+}
+
+void ToggleListItem(HWND list, int index)
+{
+    SendMessageA(list, LB_SETCURSEL, index, 0);
+    SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageA(list, WM_KEYUP, VK_SPACE, 0);
+}
+
+}  // namespace e2e

@@ -1,0 +1,80 @@
+// What the end-to-end scenarios share: the deliverable started as its own process in an
+// installed suite's program folder, its dialogs found and worked through the UI driver,
+// and the end state read back from the disk and the registry.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record_file.h"
+#include "uidriver.h"
+#include "uninstall_fixture_win32.h"
+
+namespace e2e {
+
+// The installations live on C:, apart from the build's bin folder (T:): a complete
+// uninstall deletes the program and its folder.
+extern const char kSuiteRoot[];
+
+// Texts the scenarios wait for.
+extern const char kFinished[];
+extern const char kFinishedRestart[];
+extern const char kUninstallCaption[];
+extern const char kIntroTitle[];
+extern const char kPackagesTitle[];
+extern const char kProgressTitle[];
+extern const char kSetupTitle[];
+
+// The stripped deliverable as dist/ receives it.
+std::string Deliverable();
+// Where the scenarios leave their screenshots for people to look at.
+std::string ScreenshotPath(const std::string& name);
+
+bool WaitUntilGone(const std::string& path, DWORD timeoutMs);
+bool ScreenSaverActive();
+void SetScreenSaverActive(bool active);
+std::string RegistryString(HKEY root, const std::string& subKey, const std::string& name);
+bool RegistryKeyExists(HKEY root, const std::string& subKey);
+std::string SpecialFolder(int csidl);
+
+// uninstall.exe copied into a program folder and started there.
+class Uninstaller {
+public:
+    // Starts programFolder\uninstall.exe (copied from the deliverable unless copy is
+    // false) with arguments, in currentFolder.
+    Uninstaller(const std::string& programFolder, const std::string& arguments,
+                const std::string& currentFolder = kSuiteRoot, bool copy = true);
+    ~Uninstaller();
+    Uninstaller(const Uninstaller&) = delete;
+    Uninstaller& operator=(const Uninstaller&) = delete;
+
+    bool started() const { return started_; }
+    DWORD id() const { return process_.dwProcessId; }
+    const std::string& program() const { return program_; }
+    // True once the process has ended within the timeout.
+    bool WaitForExit(DWORD timeoutMs);
+
+    // A visible top-level window of the process with that title, or null.
+    HWND Window(const char* title, DWORD timeoutMs = 15000);
+    // The option dialog answered with one of its radio buttons and OK.
+    bool Choose(int optionId);
+    // The complete uninstall chosen and confirmed.
+    bool ChooseEverything();
+    // The next message box of the process; its text and caption, answered with button.
+    // Empty text when none came.
+    UiMessageBox Answer(int button, DWORD timeoutMs = 30000, const char* screenshot = nullptr);
+
+private:
+    std::string program_;
+    bool started_ = false;
+    PROCESS_INFORMATION process_ = {};
+};
+
+// The package dialog's check list, worked as a user would with the space bar.
+int FindListItem(HWND list, const std::string& text);
+void ToggleListItem(HWND list, int index);
+
+}  // namespace e2e
