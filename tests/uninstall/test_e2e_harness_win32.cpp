@@ -164,20 +164,6 @@ UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screen
     return box;
 }
 
-int FindListItem(HWND list, const std::string& text)
-{
-    const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        char item[1024] = "";
-        if ((int)SendMessageA(list, LB_GETTEXTLEN, i, 0) >= (int)sizeof item)
-            continue;
-        SendMessageA(list, LB_GETTEXT, i, (LPARAM)item);
-        if (text == item)
-            return i;
-    }
-    return -1;
-}
-
 void ToggleListItem(HWND list, int index)
 {
     SendMessageA(list, LB_SETCURSEL, index, 0);

@@ -73,8 +73,7 @@ private:
     PROCESS_INFORMATION process_ = {};
 };
 
-// The package dialog's check list, worked as a user would with the space bar.
-int FindListItem(HWND list, const std::string& text);
+// An item of the package dialog's check list toggled as a user would with the space bar.
 void ToggleListItem(HWND list, int index);
 
 }  // namespace e2e
