@@ -2,7 +2,6 @@
 #include "test_e2e_win32.h"
 
 #include <shlobj.h>
-#include <string.h>
 
 #include "dmlib.h"
 #include "resource.h"
@@ -142,8 +141,10 @@ bool Uninstaller::ChooseEverything()
 UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screenshot)
 {
     // The program's own dialogs carry static texts with the id a message box gives its
-    // text, so the driver takes them for boxes too: they are passed over.
-    const char* dialogs[] = {kIntroTitle, kPackagesTitle, kProgressTitle, kSetupTitle};
+    // text, so the driver takes them for boxes too: each is known by a control of its
+    // own and passed over.
+    const int dialogControls[] = {IDC_INTRO_ADD, IDC_PKGDLG_LIST, IDC_PROGRESS_BAR,
+                                  IDC_GETSETUP_PATH};
     UiMessageBox box = {};
     const DWORD start = GetTickCount();
     for (;;) {
@@ -152,8 +153,8 @@ UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screen
             Ui_FindMessageBox(id(), 0, timeoutMs - elapsed, &box) != Ui_Ok)
             return UiMessageBox();
         bool isDialog = false;
-        for (const char* title : dialogs)
-            isDialog = isDialog || strcmp(box.caption, title) == 0;
+        for (int control : dialogControls)
+            isDialog = isDialog || GetDlgItem(box.window, control) != nullptr;
         if (!isDialog)
             break;
         Sleep(50);
