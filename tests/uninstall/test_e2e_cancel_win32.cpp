@@ -90,7 +90,7 @@ TEST(EndToEnd, CancelConfirmedDuringTheRemovalStopsItThere)
 {
     LargeSuite suite(20, 150);
     ASSERT_NO_FATAL_FAILURE(suite.LayOut());
-    SetScreenSaverActive(true);
+    ASSERT_TRUE(SwitchScreenSaverOn());
 
     Uninstaller uninstaller(suite.fixture.programFolder(), "");
     ASSERT_TRUE(uninstaller.ChooseEverything());

@@ -121,7 +121,7 @@ TEST(EndToEnd, CompleteUninstallLeavesNothingOfTheSuiteAndEverythingElse)
 {
     Suite suite;
     ASSERT_NO_FATAL_FAILURE(suite.LayOut());
-    SetScreenSaverActive(true);
+    ASSERT_TRUE(SwitchScreenSaverOn());
 
     Uninstaller uninstaller(suite.fixture.programFolder(), "");
     ASSERT_TRUE(uninstaller.ChooseEverything());

@@ -47,16 +47,39 @@ bool WaitUntilGone(const std::string& path, DWORD timeoutMs)
     return true;
 }
 
-// Read where the setting is kept, so that no copy of it in this process can answer.
-bool ScreenSaverActive()
+namespace {
+
+// The exit code of the switch program run with argument, or -1.
+int RunSaverSwitch(const char* argument)
 {
-    return RegistryString(HKEY_CURRENT_USER, "Control Panel\\Desktop", "ScreenSaveActive") == "1";
+    std::string commandLine = "\"" + ProgramFolder() + "\\e2e_saver_switch.exe\" " + argument;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.hProcess, &code))
+        code = (DWORD)-1;
+    CloseHandle(process.hProcess);
+    return (int)code;
 }
 
-void SetScreenSaverActive(bool active)
+}  // namespace
+
+// As a program started afterwards sees it.
+bool ScreenSaverActive()
 {
-    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, nullptr,
-                          SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    return RunSaverSwitch("get") == 1;
+}
+
+bool SwitchScreenSaverOn()
+{
+    EXPECT_EQ(0, RunSaverSwitch("on"));
+    return ScreenSaverActive();
 }
 
 std::string RegistryString(HKEY root, const std::string& subKey, const std::string& name)
@@ -147,16 +170,19 @@ UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screen
                                   IDC_GETSETUP_PATH};
     UiMessageBox box = {};
     const DWORD start = GetTickCount();
+    // A window that goes away while it is read (a dialog that has just ended) is
+    // passed over as well.
     for (;;) {
         DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs ||
-            Ui_FindMessageBox(id(), 0, timeoutMs - elapsed, &box) != Ui_Ok)
+        if (elapsed >= timeoutMs)
             return UiMessageBox();
-        bool isDialog = false;
-        for (int control : dialogControls)
-            isDialog = isDialog || GetDlgItem(box.window, control) != nullptr;
-        if (!isDialog)
-            break;
+        if (Ui_FindMessageBox(id(), 0, timeoutMs - elapsed, &box) == Ui_Ok) {
+            bool isDialog = false;
+            for (int control : dialogControls)
+                isDialog = isDialog || GetDlgItem(box.window, control) != nullptr;
+            if (!isDialog)
+                break;
+        }
         Sleep(50);
     }
     if (screenshot)

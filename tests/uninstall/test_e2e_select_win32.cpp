@@ -46,7 +46,7 @@ TEST(EndToEnd, RemovesOnlyTheSelectedComponents)
 {
     TwoPackages suite;
     ASSERT_NO_FATAL_FAILURE(suite.LayOut());
-    SetScreenSaverActive(true);
+    ASSERT_TRUE(SwitchScreenSaverOn());
 
     Uninstaller uninstaller(suite.fixture.programFolder(), "");
     ASSERT_TRUE(uninstaller.Choose(IDC_INTRO_REMOVE));
@@ -84,7 +84,7 @@ TEST(EndToEnd, SelectingEverythingIsACompleteUninstall)
 {
     TwoPackages suite;
     ASSERT_NO_FATAL_FAILURE(suite.LayOut());
-    SetScreenSaverActive(true);
+    ASSERT_TRUE(SwitchScreenSaverOn());
 
     Uninstaller uninstaller(suite.fixture.programFolder(), "");
     ASSERT_TRUE(uninstaller.Choose(IDC_INTRO_REMOVE));
@@ -105,7 +105,7 @@ TEST(EndToEnd, CancellingThePackageDialogChangesNothing)
 {
     TwoPackages suite;
     ASSERT_NO_FATAL_FAILURE(suite.LayOut());
-    SetScreenSaverActive(true);
+    ASSERT_TRUE(SwitchScreenSaverOn());
 
     Uninstaller uninstaller(suite.fixture.programFolder(), "");
     ASSERT_TRUE(uninstaller.Choose(IDC_INTRO_REMOVE));

@@ -34,8 +34,10 @@ std::string Deliverable();
 std::string ScreenshotPath(const std::string& name);
 
 bool WaitUntilGone(const std::string& path, DWORD timeoutMs);
+// The screen saver's activation as a program started now sees it.
 bool ScreenSaverActive();
-void SetScreenSaverActive(bool active);
+// Switches it on; returns what a program now sees.
+bool SwitchScreenSaverOn();
 std::string RegistryString(HKEY root, const std::string& subKey, const std::string& name);
 bool RegistryKeyExists(HKEY root, const std::string& subKey);
 std::string SpecialFolder(int csidl);
