@@ -2,6 +2,7 @@
 #include "test_e2e_win32.h"
 
 #include <shlobj.h>
+#include <string.h>
 
 #include "dmlib.h"
 #include "resource.h"
@@ -23,6 +24,17 @@ const char kSetupTitle[] = "Insert Setup Disk(s)";
 std::string Deliverable()
 {
     return ProgramFolder() + "\\dist\\uninstall.exe";
+}
+
+std::string ProgramString(int id)
+{
+    HMODULE program = LoadLibraryExA(Deliverable().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    char text[1024] = "";
+    if (program) {
+        LoadStringA(program, id, text, sizeof text);
+        FreeLibrary(program);
+    }
+    return text;
 }
 
 std::string ScreenshotPath(const std::string& name)
@@ -144,9 +156,45 @@ HWND Uninstaller::Window(const char* title, DWORD timeoutMs)
     return Ui_FindTopWindow(&query, timeoutMs);
 }
 
+namespace {
+
+struct DialogSearch {
+    DWORD processId;
+    int controlId;
+    HWND found;
+};
+
+BOOL CALLBACK CheckDialog(HWND window, LPARAM param)
+{
+    DialogSearch* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (processId != search->processId || !IsWindowVisible(window) ||
+        strcmp(className, "#32770") != 0 || !GetDlgItem(window, search->controlId))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND Uninstaller::Dialog(int controlId, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DialogSearch search = {id(), controlId, nullptr};
+        EnumWindows(CheckDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found || GetTickCount() - start >= timeoutMs)
+            return search.found;
+        Sleep(50);
+    }
+}
+
 bool Uninstaller::Choose(int optionId)
 {
-    HWND intro = Window(kIntroTitle);
+    HWND intro = Dialog(IDC_INTRO_ADD);
     if (!intro)
         return false;
     return Ui_Click(Ui_FindControl(intro, optionId, 2000), 5000) == Ui_Ok &&
@@ -158,7 +206,7 @@ bool Uninstaller::ChooseEverything()
     if (!Choose(IDC_INTRO_UNINSTALL))
         return false;
     UiMessageBox confirm = Answer(IDYES, 10000);
-    return std::string(confirm.caption) == "Confirm Complete Uninstall";
+    return confirm.caption == ProgramString(IDS_CONFIRM_CAPTION);
 }
 
 UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screenshot)

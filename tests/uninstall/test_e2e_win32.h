@@ -30,6 +30,8 @@ extern const char kSetupTitle[];
 
 // The stripped deliverable as dist/ receives it.
 std::string Deliverable();
+// String id of the deliverable in the language the platform picks for it.
+std::string ProgramString(int id);
 // Where the scenarios leave their screenshots for people to look at.
 std::string ScreenshotPath(const std::string& name);
 
@@ -61,6 +63,9 @@ public:
 
     // A visible top-level window of the process with that title, or null.
     HWND Window(const char* title, DWORD timeoutMs = 15000);
+    // A visible dialog of the process that holds a control with that id, or null; for
+    // scenarios that run in any language.
+    HWND Dialog(int controlId, DWORD timeoutMs = 15000);
     // The option dialog answered with one of its radio buttons and OK.
     bool Choose(int optionId);
     // The complete uninstall chosen and confirmed.
