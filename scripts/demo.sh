@@ -4,7 +4,9 @@
 #   - the skyline preview of a few thousand frames, drawn natively (PNG and animated GIF);
 #   - the module as the saver host loads it under Wine: its controls and about text, and
 #     a PNG of what it drew;
-#   - with a display (DISPLAY set), the module playing in a window for a few seconds.
+#   - with a display (DISPLAY set), the module playing in a window for a few seconds;
+#   - a complete uninstall of the sample installation, driven without a person, with a
+#     screenshot of each dialog in dist/screenshots/ and the list of what went and stayed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -38,4 +40,8 @@ if [ -n "$user_display" ]; then
   DISPLAY=$user_display wine 'T:\saverhost.exe' 'T:\Towerlight.dm' --play --seconds 6 ||
     echo "demo: could not open a window on $user_display"
 fi
+echo "== demo: uninstall.exe takes the sample installation off a sandboxed prefix"
+bash "$root/scripts/sample-install.sh" --demo "$dist/screenshots"
+
 echo "== demo: pictures in dist/: skyline-preview.png, skyline-preview.gif, skyline-saverhost.png"
+echo "== demo: the uninstaller's dialogs on its way in dist/screenshots/"
