@@ -465,8 +465,7 @@ int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* sect
                        const char* dataFile, uint32_t* progressCounter)
 {
     char basePath[DM_MAX_PATH];
-    if (!GetSourcePath(nullptr, basePath, sizeof basePath))
-        basePath[0] = '\0';
+    UninstPkg_GetBasePath(basePath, sizeof basePath);
     const uint32_t present = *fileCount;
     const uint32_t entryCount = UninstData_ReadCount(dataFile, section, "FileCount");
     if (entryCount == 0)
