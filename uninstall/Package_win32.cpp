@@ -285,11 +285,13 @@ int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile
         memset(&load, 0, sizeof load);
         g_treeLoad = &load;
         UninstData_BeginLoad();
+        UninstProgress_Begin();
     } else {
         ++g_treeLoad->records;
     }
     const int code = LoadPackage(package, section, dataFile, progressCounter);
     if (outermost) {
+        UninstProgress_End();
         UninstData_EndLoad();
         g_treeLoad = nullptr;
     }
