@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "Pkgdlg.h"
 #include "Pkgsel.h"
 #include "record_file.h"
 #include "test_scratch_win32.h"
 #include "uidriver.h"
 #include "uninstall.h"
+#include "window_thread.h"
 
 namespace {
 
@@ -602,6 +604,52 @@ TEST(LocalisedPackageDialog, ShowsAnIndeterminateItem)
 
     EXPECT_EQ(Ui_Ok, run.Press(dialog, IDCANCEL));
     EXPECT_EQ("-20", run.Outcome("result "));
+}
+
+const UINT kEcho = WM_APP + 5;
+
+LRESULT CALLBACK EchoingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == kEcho ? LRESULT(wParam) : DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(PackageDialogBinding, AttachSubclassesTheWindowAndItsDestructionDetaches)
+{
+    HWND window = NULL;
+    WindowThread owner([&] {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = EchoingProc;
+        windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.lpszClassName = "PkgDlgBindingTest";
+        RegisterClassA(&windowClass);
+        window = CreateWindowA("PkgDlgBindingTest", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                               GetModuleHandleA(NULL), NULL);
+    });
+    ASSERT_TRUE(window != NULL);
+    const LONG ownProc = LONG(reinterpret_cast<LONG_PTR>(EchoingProc));
+
+    PkgDlg object;
+    ASSERT_TRUE(object.Attach(window));
+    EXPECT_EQ(&object, GetPropA(window, "PkgDlg:ThisPtr"));
+    EXPECT_NE(ownProc, GetWindowLongA(window, GWL_WNDPROC));
+    EXPECT_EQ(4321, SendMessageA(window, kEcho, 4321, 0));  // passed on to the old procedure
+    object.Detach();
+    EXPECT_EQ(NULL, GetPropA(window, "PkgDlg:ThisPtr"));
+    EXPECT_EQ(ownProc, GetWindowLongA(window, GWL_WNDPROC));
+    EXPECT_EQ(NULL, object.hwndDlg);
+
+    ASSERT_TRUE(object.Attach(window));
+    SendMessageA(window, WM_CLOSE, 0, 0);  // destroys it on its own thread
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(NULL, object.hwndDlg);
+    EXPECT_EQ(NULL, object.prevWndProc);
+}
+
+TEST(PackageDialogBinding, ModuleWithoutTheTemplateGivesMinusOne)
+{
+    UninstPkg root;
+    memset(&root, 0, sizeof root);
+    EXPECT_EQ(-1, PkgDlg_Run(GetModuleHandleA("ntdll.dll"), NULL, &root, 0, 0, NULL));
 }
 
 }  // namespace
