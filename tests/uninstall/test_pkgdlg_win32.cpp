@@ -361,11 +361,17 @@ TEST_F(PackageDialog, OpensOnTheFirstItemWithEverythingMarkedAndEscCancels)
     EXPECT_TRUE(run.DetailsEnabled(dialog));
     EXPECT_EQ(CountText(5, 5), run.Text(dialog, IDC_PKGDLG_COUNT));
 
-    run.Click(dialog, kExtras, PkgDlgRun::OnCheckBox);  // a change that Esc must not undo
+    // Space toggles the selected item, with all below it; Esc undoes none of it.
+    ASSERT_EQ(Ui_Ok, Ui_SendKey(dialog, VK_SPACE));
+    run.Settle();
+    EXPECT_EQ(CountText(4, 5), run.Text(dialog, IDC_PKGDLG_COUNT));
+    EXPECT_EQ(SizeText(2 * kMB + kMB / 2 + 102400), run.Text(dialog, IDC_PKGDLG_TOTAL_SPACE));
+    EXPECT_FALSE(run.DetailsEnabled(dialog));
+    run.Click(dialog, kExtras, PkgDlgRun::OnCheckBox);
     ASSERT_EQ(Ui_Ok, Ui_SendKey(dialog, VK_ESCAPE));
     EXPECT_EQ(Ui_Ok, Ui_WaitWindowGone(dialog, kWaitMs));
     EXPECT_EQ("-20", run.Outcome("result "));
-    EXPECT_EQ("Overall=1 Core=1 Savers=1 Skyline=1 Aquarium=1 Extras=0 Help=1 Tools=1 "
+    EXPECT_EQ("Overall=1 Core=1 Savers=0 Skyline=0 Aquarium=0 Extras=0 Help=1 Tools=1 "
               "ToolA=1 ToolB=1",
               run.Outcome("flags "));
 }
