@@ -128,11 +128,9 @@ void UninstPkg_SetEmpty(UninstPkg* package)
 {
     if (!package)
         return;
-    // Every entry array is plain memory, released the one way the FreeList operations of
-    // the entry kinds release it.
-    UninstArray_Release(&package->edits, &package->editCount);
-    UninstArray_Release(&package->files, &package->fileCount);
-    UninstArray_Release(&package->folders, &package->folderCount);
+    SystemEdit_FreeList(&package->edits, &package->editCount);
+    UninstFile_FreeList(&package->files, &package->fileCount);
+    UninstDir_FreeList(&package->folders, &package->folderCount);
     UninstPkg_FreeList(&package->children, &package->childCount);
     memset(package, 0, sizeof *package);
 }
@@ -214,13 +212,8 @@ void UninstPkg_SetRemoveFlags(UninstPkg* package, uint32_t value)
 
 int UninstPkg_IsEmpty(const UninstPkg* package)
 {
-    if (package->fileCount > 0 || package->childCount > 0 || package->editCount > 0)
-        return 0;
-    for (uint32_t i = 0; i < package->folderCount; ++i) {
-        if (!package->folders[i].shared)
-            return 0;
-    }
-    return 1;
+    return package->fileCount == 0 && package->childCount == 0 && package->editCount == 0 &&
+           UninstDir_AreAllDirsShared(package->folders, package->folderCount);
 }
 
 uint32_t UninstPkg_GetFileSizes(const UninstPkg* package)

@@ -117,6 +117,42 @@ const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edi
 int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount);
 uint32_t SystemEdit_GetKind(const char* word);
 
+// Folder entries.  The line "shared, removeAlways, path" into folder (exists cleared):
+// FOLDER_ENTRY_MALFORMED when a field is missing, FOLDER_ENTRY_TOO_LONG when the path
+// does not fit (a cut path names another folder, so such an entry is never present).
+enum FolderEntryParse {
+    FOLDER_ENTRY_MALFORMED = 0,
+    FOLDER_ENTRY_PARSED = 1,
+    FOLDER_ENTRY_TOO_LONG = 2,
+};
+int UninstDir_ParseEntry(char* line, UninstDir* folder);
+// Takes in a later data file's entry for a folder already listed: shared when either
+// says so, removed with its contents only when both say so.
+void UninstDir_MergeDuplicate(UninstDir* existing, const UninstDir* later);
+
+// System edits.  The eight fields of line into edit: SYSTEM_EDIT_MALFORMED for a missing
+// field or an unknown kind, SYSTEM_EDIT_TOO_LONG when the INI file's name does not fit
+// (a cut name is another file).
+enum SystemEditParse {
+    SYSTEM_EDIT_MALFORMED = 0,
+    SYSTEM_EDIT_PARSED = 1,
+    SYSTEM_EDIT_TOO_LONG = 2,
+};
+int SystemEdit_ParseEntry(char* line, SystemEdit* edit);
+uint32_t SystemEdit_Hash(const SystemEdit* edit);
+// 1 when a and b are edits of one section of "win.ini" or of "system.ini", which are
+// read and written once for a run of such edits.
+int SystemEdit_IsSameIniSection(const SystemEdit* a, const SystemEdit* b);
+// The registry keys that undoing an edit never deletes, neither as a tree nor as an
+// emptied key or parent: a root's direct children and the keys the platform owns below
+// them.  rootName is the data file's root ("HKEY_LOCAL_MACHINE"), subKey is canonical
+// (see SystemEdit_CanonicalRegistryKey).
+int SystemEdit_IsKeptRegistryKey(const char* rootName, const char* subKey);
+// subKey without empty components (doubled, leading or trailing backslashes), so that
+// the key that is checked is the key that is deleted.  0 when it does not fit or is
+// empty.
+int SystemEdit_CanonicalRegistryKey(const char* subKey, char* out, int outSize);
+
 // ---------------------------------------------------------------------------------
 // Portable: what the entry loaders of files, folders and system edits share
 
@@ -210,6 +246,9 @@ struct UninstRemoval {
     const UninstKeepSet* kept;  // files of packages that stay; never deleted
     const char* programFolder;  // the folder of the uninstaller and its data files
     int completeUninstall;      // the whole tree goes, so the program folder may too
+    // The whole tree: a folder that holds a folder of a package that stays, or a shared
+    // folder, is not emptied either.  May be null; then only the kept files count.
+    const UninstPkg* root;
 };
 
 // The names of a "Packages" list, exactly as they stand between the commas (commas
@@ -266,6 +305,21 @@ int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* r
 // The count of a shared system file under the platform's shared-file counts (the value
 // named by its path, long or short form, any case); 0 when it has none.
 uint32_t UninstFile_GetSharedCount(const char* path);
+
+// A walk over many files opens a file removal around its UninstFile_Remove calls: the
+// shortcut folders are then listed and their shortcuts resolved once, and the shared-file
+// counts read once, instead of for every file.  Removals nest; outside one every call
+// does each step on its own.
+void UninstFile_BeginRemoval(const char* startMenuFolder);
+void UninstFile_EndRemoval(void);
+
+// The progress bar of the progress dialog, moved only when a new position would show.
+// Between Begin and End (which nest) a position is sent when it changes what the bar
+// draws, and End sends the last one if it was held back; outside them every position is
+// sent.  Nothing happens while there is no progress dialog.
+void UninstProgress_Begin(void);
+void UninstProgress_Set(uint32_t position);
+void UninstProgress_End(void);
 
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);
