@@ -201,7 +201,7 @@ struct ListPicture {
 bool TakeListPicture(HWND dialog, HWND list, const char* name, ListPicture* out)
 {
     std::string path = ScreenshotPath(name);
-    if (Ui_SaveScreenshot(dialog, path.c_str(), kWaitMs) != Ui_Ok)
+    if (!SaveDialogScreenshot(dialog, path))
         return false;
     RECT window;
     GetWindowRect(dialog, &window);
