@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog_runner.h"
+#include "dmlib.h"
 #include "uidriver.h"
 #include "uninstall.h"
 
@@ -127,6 +128,38 @@ TEST(OptionDialog, CancelEscAndTheCloseBoxEndWithCancel)
         ASSERT_TRUE(runner.ended()) << c.name;
         EXPECT_EQ(Result(c.result), runner.record()) << c.name;
     }
+}
+
+// Over check boxes, which unlike a radio group can be checked several at once.
+TEST(CheckedRadioButton, IsTheLastCheckedOfTheGroup)
+{
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL,
+                                  NULL);
+    ASSERT_TRUE(parent != NULL);
+    for (int i = 0; i < 4; ++i)
+        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_3STATE, 0, 0, 10, 10, parent,
+                        (HMENU)(INT_PTR)(500 + i), NULL, NULL);
+    struct Case {
+        UINT checks[4];
+        int count;
+        int position;
+    } cases[] = {
+        {{BST_CHECKED, 0, 0, 0}, 4, 0},
+        {{0, 0, BST_CHECKED, 0}, 4, 2},
+        {{BST_CHECKED, 0, BST_CHECKED, 0}, 4, 2},
+        {{BST_CHECKED, BST_CHECKED, BST_CHECKED, BST_CHECKED}, 4, 3},
+        {{0, 0, 0, BST_CHECKED}, 3, -1},  // beyond the group
+        {{0, 0, 0, 0}, 4, -1},
+        {{0, BST_INDETERMINATE, 0, 0}, 4, -1},
+        {{BST_CHECKED, 0, 0, 0}, 0, -1},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        for (int b = 0; b < 4; ++b)
+            CheckDlgButton(parent, 500 + b, cases[i].checks[b]);
+        EXPECT_EQ(cases[i].position, GetCheckedRadioButton(parent, 500, cases[i].count))
+            << "case " << i;
+    }
+    DestroyWindow(parent);
 }
 
 // Runs again under each translation: the confirmation speaks the user's language, and
