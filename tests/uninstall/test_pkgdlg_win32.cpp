@@ -14,9 +14,10 @@
 
 #include "Pkgdlg.h"
 #include "Pkgsel.h"
+#include "dialog_runner.h"
 #include "record_file.h"
-#include "test_scratch_win32.h"
 #include "uidriver.h"
+#include "uninstall_fixture_win32.h"
 #include "uninstall.h"
 #include "window_thread.h"
 
@@ -34,33 +35,36 @@ struct DataPkg {
     std::vector<DataPkg> children;
 };
 
-// Writes the files and the sections of package and everything below it.
-void WritePackage(const ScratchFolder& folder, const DataPkg& package, std::string* text)
+// Lays out the files and the sections of package and everything below it.
+void AddPackage(UninstallFixture* fixture, const DataPkg& package)
 {
-    *text += "[" + package.section + "]\r\n";
+    UninstallDataSection& section = fixture->Section(UninstallFixture::Installed, package.section);
     if (!package.name.empty()) {
-        *text += "Name=" + package.name + "\r\nDescription=About " + package.name + "\r\n";
+        section.Set("Name", package.name).Set("Description", "About " + package.name);
     }
     if (!package.children.empty()) {
         std::string list;
         for (const DataPkg& child : package.children) {
             list += (list.empty() ? "" : ",") + child.section;
         }
-        *text += "Packages=" + list + "\r\n";
+        section.Set("Packages", list);
     }
-    *text += "FileCount=" + std::to_string(package.fileSizes.size()) + "\r\n";
     for (size_t i = 0; i < package.fileSizes.size(); ++i) {
-        std::string path = folder / (package.section + "-" + std::to_string(i) + ".bin");
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, NULL);
-        SetFilePointer(file, LONG(package.fileSizes[i]), NULL, FILE_BEGIN);
-        SetEndOfFile(file);
-        CloseHandle(file);
-        *text += "File" + std::to_string(i + 1) + "=No,No," + path + "\r\n";
+        std::string path = fixture->Path(package.section + "-" + std::to_string(i) + ".bin");
+        EXPECT_TRUE(fixture->MakeFile(path, std::string(package.fileSizes[i], 'x'))) << path;
+        section.AddFile(path);
     }
     for (const DataPkg& child : package.children) {
-        WritePackage(folder, child, text);
+        AddPackage(fixture, child);
     }
+}
+
+// "uninstall.inf" of an installation of root, in fixture.
+std::string WriteDataFile(UninstallFixture* fixture, const DataPkg& root)
+{
+    AddPackage(fixture, root);
+    EXPECT_TRUE(fixture->WriteDataFiles());
+    return fixture->DataFilePath(UninstallFixture::Installed);
 }
 
 // The installation most tests work on; sizes in bytes.
@@ -308,16 +312,9 @@ class PackageDialog : public ::testing::Test {
 protected:
     void SetUp() override { Uninstall_InitProgramState(GetModuleHandleA(NULL)); }
 
-    std::string WriteDataFile(const DataPkg& root)
-    {
-        std::string text;
-        WritePackage(folder_, root, &text);
-        std::string path = folder_ / "uninstall.inf";
-        EXPECT_TRUE(WriteWholeFile(path, text));
-        return path;
-    }
+    std::string WriteDataFile(const DataPkg& root) { return ::WriteDataFile(&fixture_, root); }
 
-    ScratchFolder folder_;
+    UninstallFixture fixture_;
 };
 
 const char kAllMarked[] =
@@ -578,11 +575,8 @@ TEST_F(PackageDialog, FlatOverallOpensEmptyAndOkAsksForTheCompleteUninstall)
 TEST(LocalisedPackageDialog, ShowsAnIndeterminateItem)
 {
     Uninstall_InitProgramState(GetModuleHandleA(NULL));
-    ScratchFolder folder;
-    std::string text;
-    WritePackage(folder, Suite(), &text);
-    ASSERT_TRUE(WriteWholeFile(folder / "uninstall.inf", text));
-    PkgDlgRun run(folder / "uninstall.inf");
+    UninstallFixture fixture;
+    PkgDlgRun run(WriteDataFile(&fixture, Suite()));
     HWND dialog = run.dialog();
     ASSERT_TRUE(dialog != NULL);
 
@@ -597,16 +591,9 @@ TEST(LocalisedPackageDialog, ShowsAnIndeterminateItem)
     run.Click(dialog, kSavers, PkgDlgRun::OnText);
     EXPECT_EQ(CountText(4, 5), run.Text(dialog, IDC_PKGDLG_COUNT));
 
-    const char* locale = getenv("LC_ALL");
-    std::string language = locale && strlen(locale) >= 2 ? std::string(locale, 2) : "en";
-    std::string path = ProgramFolder() + "\\screenshots";
-    for (const std::string& part : {std::string("\\uninstall"), "\\" + language}) {
-        CreateDirectoryA(path.c_str(), NULL);
-        path += part;
-    }
-    CreateDirectoryA(path.c_str(), NULL);
-    path += "\\pkgdlg_indeterminate.png";
-    EXPECT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog, path.c_str(), kWaitMs)) << path;
+    std::string screenshot = LanguageScreenshotPath("package_dialog_indeterminate");
+    ASSERT_FALSE(screenshot.empty()) << "the platform did not take the user language";
+    EXPECT_TRUE(SaveDialogScreenshot(dialog, screenshot)) << screenshot;
 
     EXPECT_EQ(Ui_Ok, run.Press(dialog, IDCANCEL));
     EXPECT_EQ("-20", run.Outcome("result "));
