@@ -8,10 +8,7 @@
 // thread, below), then "result N", "figure N" and "flags Overall=1 A=0 ..." (every
 // package's section name and remove flag, depth first) when the dialog has ended, or
 // "load failed" instead.
-//
-// The sync window lets a test wait until the dialog's thread has handled everything
-// posted to it before: posted messages are handled in order, so once a posted
-// kSyncPing has been counted, the mouse messages posted before it have been too.
+// The sync window is described in pkgdlg_runner.h.
 #include <windows.h>
 
 #include <stdio.h>
@@ -22,22 +19,20 @@
 
 #include "Pkgdlg.h"
 #include "package_flags.h"
+#include "pkgdlg_runner.h"
 #include "uninstall.h"
 
 namespace {
-
-const UINT kSyncPing = WM_APP + 1;   // posted: counted
-const UINT kSyncCount = WM_APP + 2;  // sent: answers the count
 
 LONG g_pings;
 
 LRESULT CALLBACK SyncWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kSyncPing) {
+    if (message == PKGDLG_RUNNER_PING) {
         ++g_pings;
         return 0;
     }
-    if (message == kSyncCount) {
+    if (message == PKGDLG_RUNNER_GET_PINGS) {
         return g_pings;
     }
     return DefWindowProcA(window, message, wParam, lParam);

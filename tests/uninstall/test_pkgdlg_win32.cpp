@@ -14,6 +14,7 @@
 
 #include "Pkgdlg.h"
 #include "Pkgsel.h"
+#include "pkgdlg_runner.h"
 #include "dialog_runner.h"
 #include "record_file.h"
 #include "uidriver.h"
@@ -105,35 +106,28 @@ std::string CountText(int marked, int total)
     return text;
 }
 
-struct Found {
+// A window that a dialog of the program opened: a nested package dialog (it has the
+// list), or a message box (an unnamed static text but no list; the package dialog has
+// unnamed static texts too).
+struct OwnedWindow {
     DWORD processId;
     HWND owner;
-    HWND window;
+    bool packageDialog;
+    HWND found;
 };
 
-BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM param)
+BOOL CALLBACK FindOwnedWindow(HWND window, LPARAM param)
 {
-    Found* found = reinterpret_cast<Found*>(param);
+    OwnedWindow* search = reinterpret_cast<OwnedWindow*>(param);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (processId == found->processId && IsWindowVisible(window) &&
-        GetWindow(window, GW_OWNER) == found->owner &&
-        GetDlgItem(window, IDC_PKGDLG_LIST) != NULL) {
-        found->window = window;
-        return FALSE;
+    if (processId != search->processId || !IsWindowVisible(window) ||
+        GetWindow(window, GW_OWNER) != search->owner) {
+        return TRUE;
     }
-    return TRUE;
-}
-
-BOOL CALLBACK FindOwnedMessageBox(HWND window, LPARAM param)
-{
-    Found* found = reinterpret_cast<Found*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId == found->processId && IsWindowVisible(window) &&
-        GetWindow(window, GW_OWNER) == found->owner && GetDlgItem(window, 0xFFFF) != NULL &&
-        GetDlgItem(window, IDC_PKGDLG_LIST) == NULL) {
-        found->window = window;
+    bool hasList = GetDlgItem(window, IDC_PKGDLG_LIST) != NULL;
+    if (search->packageDialog ? hasList : !hasList && GetDlgItem(window, 0xFFFF) != NULL) {
+        search->found = window;
         return FALSE;
     }
     return TRUE;
@@ -173,19 +167,24 @@ public:
     HWND dialog() const { return dialog_; }
     DWORD processId() const { return process_.dwProcessId; }
 
-    // The nested dialog that owner opened, or null when none appears within timeoutMs.
-    HWND FindDialog(HWND owner, DWORD timeoutMs = kWaitMs) const
+    // The package dialog (packageDialog) or message box that owner opened, or null when
+    // none appears within timeoutMs.
+    HWND FindOwned(HWND owner, bool packageDialog, DWORD timeoutMs) const
     {
-        Found found = {process_.dwProcessId, owner, NULL};
+        OwnedWindow search = {process_.dwProcessId, owner, packageDialog, NULL};
         DWORD start = GetTickCount();
-        do {
-            EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&found));
-            if (found.window) {
-                break;
+        for (;;) {
+            EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
+            if (search.found || GetTickCount() - start >= timeoutMs) {
+                return search.found;
             }
             Sleep(10);
-        } while (GetTickCount() - start < timeoutMs);
-        return found.window;
+        }
+    }
+    // The top-level dialog (owner null) or the nested one that owner opened.
+    HWND FindDialog(HWND owner, DWORD timeoutMs = kWaitMs) const
+    {
+        return FindOwned(owner, true, timeoutMs);
     }
 
     // Returns once the dialog's thread has handled everything posted to it so far and
@@ -195,17 +194,19 @@ public:
         for (int turn = 0; turn < 2; ++turn) {
             DWORD_PTR before = 0;
             DWORD_PTR now = 0;
-            SendMessageTimeoutA(sync_, WM_APP + 2, 0, 0, SMTO_NORMAL, kWaitMs, &before);
-            PostMessageA(sync_, WM_APP + 1, 0, 0);
+            SendMessageTimeoutA(sync_, PKGDLG_RUNNER_GET_PINGS, 0, 0, SMTO_NORMAL, kWaitMs, &before);
+            PostMessageA(sync_, PKGDLG_RUNNER_PING, 0, 0);
             DWORD start = GetTickCount();
             do {
-                SendMessageTimeoutA(sync_, WM_APP + 2, 0, 0, SMTO_NORMAL, kWaitMs, &now);
+                SendMessageTimeoutA(sync_, PKGDLG_RUNNER_GET_PINGS, 0, 0, SMTO_NORMAL, kWaitMs, &now);
             } while (now == before && GetTickCount() - start < kWaitMs);
         }
     }
 
-    // A press of the mouse on the item at position of dialog's list: in the check column
-    // or on the text; a double click presses twice, the second time as a double click.
+    // A click of the mouse on the item at position of dialog's list, in the check column
+    // or on the text, and the second click of a double click when asked for.  The second
+    // press comes once the first one's notification has been handled, as it does from the
+    // mouse: posted messages go before input.
     enum Where { OnCheckBox, OnText };
     void Click(HWND dialog, int position, Where where, bool doubleClick = false) const
     {
@@ -213,13 +214,12 @@ public:
         int height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
         int top = int(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
         int x = where == OnCheckBox ? height / 2 : height + 10;
-        LPARAM point = MAKELPARAM(x, (position - top) * height + height / 2);
-        for (UINT message : {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP),
-                             UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONUP)}) {
-            if (message == WM_LBUTTONDBLCLK && !doubleClick) {
-                break;
-            }
-            PostMessageA(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, point);
+        int y = (position - top) * height + height / 2;
+        EXPECT_EQ(Ui_Ok, Ui_ClickAt(list, x, y)) << "item " << position;
+        Settle();
+        if (doubleClick) {
+            PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+            PostMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
             Settle();
         }
     }
@@ -249,18 +249,11 @@ public:
     }
     int Press(HWND dialog, int id) const { return Ui_Click(GetDlgItem(dialog, id), kWaitMs); }
 
-    // The message box that dialog shows, answered with button.  It is told from a nested
-    // package dialog by the list the latter has (both have unnamed static texts).
+    // The text of the message box that dialog shows, answered with button.
     std::string Answer(HWND dialog, int button, std::string* caption = NULL) const
     {
         UiMessageBox box = {};
-        DWORD start = GetTickCount();
-        while (!box.window && GetTickCount() - start < kWaitMs) {
-            Found found = {process_.dwProcessId, dialog, NULL};
-            EnumWindows(FindOwnedMessageBox, reinterpret_cast<LPARAM>(&found));
-            box.window = found.window;
-            Sleep(10);
-        }
+        box.window = FindOwned(dialog, false, kWaitMs);
         if (!box.window) {
             return "<no message box>";
         }
