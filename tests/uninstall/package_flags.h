@@ -9,7 +9,7 @@
 inline void AppendPackageFlags(const UninstPkg* package, std::string* text)
 {
     *text += (text->empty() ? "" : " ") + std::string(package->name) + "=" +
-             (package->remove ? "1" : "0");
+        (package->remove ? "1" : "0");
     for (uint32_t i = 0; i < package->childCount; ++i) {
         AppendPackageFlags(&package->children[i], text);
     }

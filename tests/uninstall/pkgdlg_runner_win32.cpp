@@ -45,8 +45,7 @@ HWND CreateSyncWindow(HINSTANCE instance)
     windowClass.hInstance = instance;
     windowClass.lpszClassName = "PkgDlgRunnerSync";
     RegisterClassA(&windowClass);
-    return CreateWindowA("PkgDlgRunnerSync", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, instance,
-                         NULL);
+    return CreateWindowA("PkgDlgRunnerSync", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, instance, NULL);
 }
 
 void Record(const char* recordPath, const std::string& line)

@@ -69,6 +69,7 @@ std::string WriteDataFile(UninstallFixture* fixture, const DataPkg& root)
 }
 
 // The installation most tests work on; sizes in bytes.
+// clang-format off
 DataPkg Suite()
 {
     return {"Overall", "", {}, {
@@ -82,6 +83,7 @@ DataPkg Suite()
             {"ToolA", "Tool A", {kMB}, {}},
             {"ToolB", "Tool B", {kMB / 4}, {}}}}}};
 }
+// clang-format on
 enum { kCore, kSavers, kExtras, kHelp, kTools };
 
 std::string Localised(int id)
@@ -101,8 +103,7 @@ std::string SizeText(uint64_t bytes)
 std::string CountText(int marked, int total)
 {
     char text[200];
-    PkgSel_FormatCount(Localised(IDS_ITEMS_TO_REMOVE).c_str(), marked, total, text,
-                       sizeof text);
+    PkgSel_FormatCount(Localised(IDS_ITEMS_TO_REMOVE).c_str(), marked, total, text, sizeof text);
     return text;
 }
 
@@ -138,12 +139,12 @@ class PkgDlgRun {
 public:
     explicit PkgDlgRun(const std::string& dataFile)
     {
-        std::string commandLine = "\"" + ProgramFolder() + "\\pkgdlg_runner.exe\" \"" +
-                                  dataFile + "\" \"" + record_.path() + "\"";
+        std::string commandLine = "\"" + ProgramFolder() + "\\pkgdlg_runner.exe\" \"" + dataFile +
+            "\" \"" + record_.path() + "\"";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL,
-                                  &startup, &process_) != 0;
+        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                                  &process_) != 0;
         if (!started_) {
             return;
         }
@@ -194,11 +195,13 @@ public:
         for (int turn = 0; turn < 2; ++turn) {
             DWORD_PTR before = 0;
             DWORD_PTR now = 0;
-            SendMessageTimeoutA(sync_, PKGDLG_RUNNER_GET_PINGS, 0, 0, SMTO_NORMAL, kWaitMs, &before);
+            SendMessageTimeoutA(sync_, PKGDLG_RUNNER_GET_PINGS, 0, 0, SMTO_NORMAL, kWaitMs,
+                                &before);
             PostMessageA(sync_, PKGDLG_RUNNER_PING, 0, 0);
             DWORD start = GetTickCount();
             do {
-                SendMessageTimeoutA(sync_, PKGDLG_RUNNER_GET_PINGS, 0, 0, SMTO_NORMAL, kWaitMs, &now);
+                SendMessageTimeoutA(sync_, PKGDLG_RUNNER_GET_PINGS, 0, 0, SMTO_NORMAL, kWaitMs,
+                                    &now);
             } while (now == before && GetTickCount() - start < kWaitMs);
         }
     }
@@ -541,7 +544,8 @@ TEST_F(PackageDialog, ListsTheFirstFiveHundredAndKeepsTheRest)
     // Sections 0 to 499 are "00" to "DV"; "DW" to "DY" were not listed.
     EXPECT_EQ(0u, flags.find("Overall=0 00=1 01=1 ")) << flags;
     EXPECT_NE(std::string::npos, flags.find(" DV=1 DW=0 DX=0 DY=0")) << flags;
-    std::string listed = flags.substr(strlen("Overall=0"), flags.find(" DW=") - strlen("Overall=0"));
+    std::string listed =
+        flags.substr(strlen("Overall=0"), flags.find(" DW=") - strlen("Overall=0"));
     EXPECT_EQ(std::string::npos, listed.find("=0")) << listed;
 }
 

@@ -78,10 +78,12 @@ private:
 // The tree the sequence works on, every package marked as after the flow's load.
 PkgSpec SmallTree()
 {
-    return {"Overall", 0, 1,
-            {{"A", 1 * kMB, 1, {}},
-             {"B", 100, 1, {{"B1", 2 * kMB, 1, {}}, {"B2", kMB / 2, 1, {}}}},
-             {"C", 3 * kMB, 1, {}}}};
+    // clang-format off
+    return {"Overall", 0, 1, {
+        {"A", 1 * kMB, 1, {}},
+        {"B", 100, 1, {{"B1", 2 * kMB, 1, {}}, {"B2", kMB / 2, 1, {}}}},
+        {"C", 3 * kMB, 1, {}}}};
+    // clang-format on
 }
 
 // What a nested dialog over package does when the user toggles the named sub-packages
@@ -116,7 +118,7 @@ TEST(PackageSelection, StateFollowsTheDirectSubPackagesOrTheOwnFlag)
 {
     struct Case {
         uint32_t ownFlag;
-        const char* childFlags;  // "" for a package without sub-packages
+        const char* childFlags;   // "" for a package without sub-packages
         uint32_t grandchildFlag;  // under the first sub-package, when there is one
         CL_SelState state;
         int canOpenDetails;
@@ -126,12 +128,12 @@ TEST(PackageSelection, StateFollowsTheDirectSubPackagesOrTheOwnFlag)
         {1, "", 1, CL_Checked, 0, 0},
         {0, "", 1, CL_Unchecked, 0, 0},
         {1, "11", 1, CL_Checked, 1, 1},
-        {0, "11", 1, CL_Checked, 1, 0},    // the own flag does not decide the state
+        {0, "11", 1, CL_Checked, 1, 0},  // the own flag does not decide the state
         {1, "00", 0, CL_Unchecked, 0, 1},
         {0, "00", 0, CL_Unchecked, 0, 0},
         {0, "10", 1, CL_Indeterminate, 1, 0},
         {0, "01", 0, CL_Indeterminate, 1, 0},
-        {1, "1", 0, CL_Checked, 1, 1},     // only the direct sub-packages count
+        {1, "1", 0, CL_Checked, 1, 1},  // only the direct sub-packages count
         {0, "0", 1, CL_Unchecked, 0, 0},
     };
     for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
@@ -190,9 +192,8 @@ TEST(PackageSelection, FigureFollowsTogglesDetailsResetAndOk)
     figure = RunDetails(tree["B"], figure, {{"B1", 0}});
     figure = PkgSel_Toggle(tree["C"], 0, figure);
     EXPECT_EQ(5 * kMB + 100, figure);
-    PkgSelItem items[] = {{tree["A"], CL_Checked},
-                          {tree["B"], CL_Indeterminate},
-                          {tree["C"], CL_Unchecked}};
+    PkgSelItem items[] = {
+        {tree["A"], CL_Checked}, {tree["B"], CL_Indeterminate}, {tree["C"], CL_Unchecked}};
     figure = PkgSel_ApplyItemStates(tree.root(), items, 3, figure);
     EXPECT_EQ(5 * kMB + 100, figure);
     EXPECT_EQ("Overall=0 A=1 B=0 B1=0 B2=1 C=0", tree.Flags());
@@ -201,11 +202,13 @@ TEST(PackageSelection, FigureFollowsTogglesDetailsResetAndOk)
 
 TEST(PackageSelection, OkMapsItemsToPackagesByTheirDataAndKeepsUnlistedOnesWhole)
 {
-    Tree tree({"P", 0, 1,
-               {{"D0", kMB, 1, {}},
-                {"D1", kMB, 1, {{"D1a", 2 * kMB, 1, {}}}},
-                {"D2", kMB, 1, {}},
-                {"D3", kMB, 1, {}}}});
+    // clang-format off
+    Tree tree({"P", 0, 1, {
+        {"D0", kMB, 1, {}},
+        {"D1", kMB, 1, {{"D1a", 2 * kMB, 1, {}}}},
+        {"D2", kMB, 1, {}},
+        {"D3", kMB, 1, {}}}});
+    // clang-format on
     // D1 got no item (the list refused it); a grandchild's address and a null one are
     // no items of this list.
     PkgSelItem items[] = {{tree["D0"], CL_Checked},
