@@ -136,15 +136,14 @@ INT_PTR CALLBACK PkgDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 BOOL PkgDlg::OnInitDialog(HWND dialog, LPARAM)
 {
     if (!Attach(dialog)) {
-        ErrMsg(dialog, UNINST_ERR_NO_MEMORY);
-        EndDialog(dialog, UNINST_ALREADY_REPORTED);
+        EndWithFailure(dialog);
         return TRUE;
     }
     hwndList = GetDlgItem(dialog, IDC_PKGDLG_LIST);
     SetDiskSpaceUsed(diskSpaceUsed);
     SetFreeDiskSpace(GetDlgItem(dialog, IDC_PKGDLG_FREE_SPACE));
     if (!CheckList_Init(hwndList)) {
-        EndWithFailure();
+        EndWithFailure(dialog);
         return TRUE;
     }
     LoadCheckList(pkg);
@@ -172,10 +171,11 @@ int PkgDlg::LoadCheckList(UninstPkg* package)
     return 0;
 }
 
-void PkgDlg::EndWithFailure()
+// The message has the dialog's title as its caption; the caller reports nothing more.
+void PkgDlg::EndWithFailure(HWND dialog)
 {
-    ErrMsg(hwndDlg, UNINST_ERR_NO_MEMORY);
-    EndDialog(hwndDlg, UNINST_ALREADY_REPORTED);
+    ErrMsg(dialog, UNINST_ERR_NO_MEMORY);
+    EndDialog(dialog, UNINST_ALREADY_REPORTED);
 }
 
 // ---------------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 // from the data file it is given, marks every package as the flow does, runs the
 // dialog and appends to the record file what came out.
 //
-//   pkgdlg_runner.exe DATAFILE RECORDFILE
+//   pkgdlg_runner.exe DATAFILE RECORDFILE [--list-taken]
+//
+// --list-taken makes the dialog's list a check list before the dialog sets itself up,
+// so that its own start of the check list fails.
 //
 // Record lines: "sync HWND" once the tree is loaded (a hidden window of the dialog's
 // thread, below), then "result N", "figure N" and "flags Overall=1 A=0 ..." (every
@@ -48,6 +51,17 @@ HWND CreateSyncWindow(HINSTANCE instance)
     return CreateWindowA("PkgDlgRunnerSync", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, instance, NULL);
 }
 
+HHOOK g_initHook;
+
+LRESULT CALLBACK TakeListAtInit(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        CheckList_Init(GetDlgItem(call->hwnd, IDC_PKGDLG_LIST));
+    }
+    return CallNextHookEx(g_initHook, code, wParam, lParam);
+}
+
 void Record(const char* recordPath, const std::string& line)
 {
     FILE* record = fopen(recordPath, "a");
@@ -61,7 +75,7 @@ void Record(const char* recordPath, const std::string& line)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    if (__argc != 3) {
+    if (__argc < 3 || __argc > 4) {
         return 2;
     }
     const char* dataFile = __argv[1];
@@ -81,6 +95,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     HWND sync = CreateSyncWindow(instance);
     Record(recordPath, "sync " + std::to_string(reinterpret_cast<uintptr_t>(sync)));
 
+    if (__argc == 4 && strcmp(__argv[3], "--list-taken") == 0) {
+        g_initHook = SetWindowsHookExA(WH_CALLWNDPROC, TakeListAtInit, NULL, GetCurrentThreadId());
+    }
     uint32_t figure = 0;
     int result = PkgDlg_Run(instance, NULL, &root, kept, 0, &figure);
     Record(recordPath, "result " + std::to_string(result));

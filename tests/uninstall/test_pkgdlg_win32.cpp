@@ -137,10 +137,10 @@ BOOL CALLBACK FindOwnedWindow(HWND window, LPARAM param)
 // One run of the dialog program over a data file, with what a user's hand does to it.
 class PkgDlgRun {
 public:
-    explicit PkgDlgRun(const std::string& dataFile)
+    explicit PkgDlgRun(const std::string& dataFile, const std::string& option = "")
     {
         std::string commandLine = "\"" + ProgramFolder() + "\\pkgdlg_runner.exe\" \"" + dataFile +
-            "\" \"" + record_.path() + "\"";
+            "\" \"" + record_.path() + "\" " + option;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
@@ -151,7 +151,6 @@ public:
         CloseHandle(process_.hThread);
         std::string sync = WaitForRecord("sync ");
         sync_ = reinterpret_cast<HWND>(uintptr_t(strtoul(sync.c_str(), NULL, 10)));
-        dialog_ = FindDialog(NULL);
     }
     ~PkgDlgRun()
     {
@@ -165,7 +164,14 @@ public:
     PkgDlgRun(const PkgDlgRun&) = delete;
     PkgDlgRun& operator=(const PkgDlgRun&) = delete;
 
-    HWND dialog() const { return dialog_; }
+    // The dialog the program opened, once it is on the screen.
+    HWND dialog()
+    {
+        if (!dialog_) {
+            dialog_ = FindDialog(NULL);
+        }
+        return dialog_;
+    }
     DWORD processId() const { return process_.dwProcessId; }
 
     // The package dialog (packageDialog) or message box that owner opened, or null when
@@ -517,6 +523,18 @@ TEST_F(PackageDialog, OkWithNothingMarkedStaysOpenButANestedOkCloses)
     EXPECT_EQ("Overall=0 Core=0 Savers=0 Skyline=0 Aquarium=0 Extras=0 Help=0 Tools=0 "
               "ToolA=0 ToolB=0",
               run.Outcome("flags "));
+}
+
+TEST_F(PackageDialog, SetUpThatFailsIsReportedOnceAndChangesNothing)
+{
+    PkgDlgRun run(WriteDataFile(Suite()), "--list-taken");
+    UiMessageBox box = {};
+    ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(run.processId(), 0, kWaitMs, &box));
+    EXPECT_EQ(Localised(IDS_NO_MEMORY_FOR_LIST), box.text);
+    EXPECT_STREQ("Select Items to Uninstall", box.caption);
+    EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, IDOK, kWaitMs));
+    EXPECT_EQ("-30", run.Outcome("result "));
+    EXPECT_EQ(kAllMarked, run.Outcome("flags "));
 }
 
 TEST_F(PackageDialog, ListsTheFirstFiveHundredAndKeepsTheRest)
