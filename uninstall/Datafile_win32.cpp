@@ -117,11 +117,16 @@ bool FillMap(const char* dataFile, const char* section)
         return false;
     lstrcpynA(g_map.dataFile, dataFile, DM_MAX_PATH);
     lstrcpynA(g_map.section, section, DM_MAX_PATH);
+    // A key is found in its section whatever blanks surround the section's name, but the
+    // whole section only under the bare name.
+    char bareSection[DM_MAX_PATH];
+    lstrcpynA(bareSection, section, DM_MAX_PATH);
+    TrimString(bareSection);
     for (DWORD size = kFirstSectionBytes; size <= kMaxSectionBytes; size *= 2) {
         char* block = static_cast<char*>(malloc(size));
         if (!block)
             return false;
-        DWORD length = GetPrivateProfileSectionA(section, block, size, dataFile);
+        DWORD length = GetPrivateProfileSectionA(bareSection, block, size, dataFile);
         // An answer of size - 2 means the block was cut to fit.
         if (length + 2 < size) {
             block[length] = '\0';

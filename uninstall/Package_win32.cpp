@@ -125,8 +125,9 @@ int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCou
 int LoadPackage(UninstPkg* package, const char* section, const char* dataFile,
                 uint32_t* progressCounter)
 {
-    DmText_Copy(package->name, section, sizeof package->name);
-    // The first file that gives a package a name or description wins.
+    // The first file that names a package, or gives it a title or description, wins.
+    if (package->name[0] == '\0')
+        DmText_Copy(package->name, section, sizeof package->name);
     if (package->displayName[0] == '\0')
         UninstData_ReadString(dataFile, section, "Name", package->displayName, kTextFieldSize);
     if (package->description[0] == '\0')
