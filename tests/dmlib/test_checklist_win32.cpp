@@ -168,7 +168,7 @@ TEST(CheckList, ADoubleClickInTheCheckColumnTogglesTwice)
     EXPECT_EQ(2, host.selection());
 }
 
-TEST(CheckList, RefusesThe501stItem)
+TEST(CheckList, HoldsAtMost500Items)
 {
     CheckListHost host(501);
     ASSERT_TRUE(host.ready());
@@ -179,6 +179,19 @@ TEST(CheckList, RefusesThe501stItem)
     EXPECT_EQ(CL_Unchecked, host.state(500));
     // Positions 0 to 499 whose i % 3 is 1 or 2.
     EXPECT_EQ(333, host.selCount());
+
+    // The last item, scrolled into view, toggles under the press like the first.
+    ASSERT_EQ(Ui_Ok, Ui_ClickAt(host.list(), host.itemHeight() + 30, host.rowMiddle(0)));
+    ASSERT_EQ(Ui_Ok, Ui_SendKey(host.list(), VK_END));
+    host.settle();
+    ASSERT_EQ(499, host.selection());
+    DWORD_PTR top = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(host.list(), LB_GETTOPINDEX, 0, 0, SMTO_NORMAL, kWaitMs, &top));
+    ASSERT_GT(int(top), 0);
+    ASSERT_EQ(Ui_Ok, Ui_ClickAt(host.list(), 2, host.rowMiddle(499 - int(top))));
+    host.settle();
+    EXPECT_EQ("toggle 499 0\n", host.events());
+    EXPECT_EQ(CL_Unchecked, host.state(499));
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(OptionDialog, OpensWithAddComponentsChosen)
     EXPECT_EQ(BST_CHECKED, CheckOf(dialog, IDC_INTRO_ADD));
     EXPECT_EQ(BST_UNCHECKED, CheckOf(dialog, IDC_INTRO_REMOVE));
     EXPECT_EQ(BST_UNCHECKED, CheckOf(dialog, IDC_INTRO_UNINSTALL));
+    // The dialog manager put the focus on the first tab stop.
+    EXPECT_EQ(Ui_FindControl(dialog, IDC_INTRO_ADD, kWaitMs), Ui_GetFocus(dialog));
     EXPECT_EQ(Ui_Ok, Click(dialog, IDCANCEL));
 }
 
