@@ -168,7 +168,7 @@ TEST(CheckList, ADoubleClickInTheCheckColumnTogglesTwice)
     EXPECT_EQ(2, host.selection());
 }
 
-TEST(CheckList, RefusesThe501stItem)
+TEST(CheckList, HoldsAtMost500Items)
 {
     CheckListHost host(501);
     ASSERT_TRUE(host.ready());
@@ -179,6 +179,19 @@ TEST(CheckList, RefusesThe501stItem)
     EXPECT_EQ(CL_Unchecked, host.state(500));
     // Positions 0 to 499 whose i % 3 is 1 or 2.
     EXPECT_EQ(333, host.selCount());
+
+    // The last item, scrolled into view, toggles under the press like the first.
+    ASSERT_EQ(Ui_Ok, Ui_ClickAt(host.list(), host.itemHeight() + 30, host.rowMiddle(0)));
+    ASSERT_EQ(Ui_Ok, Ui_SendKey(host.list(), VK_END));
+    host.settle();
+    ASSERT_EQ(499, host.selection());
+    DWORD_PTR top = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(host.list(), LB_GETTOPINDEX, 0, 0, SMTO_NORMAL, kWaitMs, &top));
+    ASSERT_GT(int(top), 0);
+    ASSERT_EQ(Ui_Ok, Ui_ClickAt(host.list(), 2, host.rowMiddle(499 - int(top))));
+    host.settle();
+    EXPECT_EQ("toggle 499 0\n", host.events());
+    EXPECT_EQ(CL_Unchecked, host.state(499));
 }
 
 }  // namespace
@@ -218,7 +231,7 @@ int CountColour(const ListPicture& shot, const RECT& area, int systemColour)
 {
     COLORREF bgr = GetSysColor(systemColour);
     uint32_t wanted = 0xFF000000u | (uint32_t(GetRValue(bgr)) << 16) |
-                      (uint32_t(GetGValue(bgr)) << 8) | GetBValue(bgr);
+        (uint32_t(GetGValue(bgr)) << 8) | GetBValue(bgr);
     int count = 0;
     for (LONG y = area.top; y < area.bottom; ++y) {
         for (LONG x = area.left; x < area.right; ++x) {
@@ -282,7 +295,6 @@ TEST(CheckList, ADisabledListDrawsInactiveBoxesAndGrayTextOnTheWindowColour)
     }
 }
 
-
 // The control's own parts, called directly on windows of the test's thread.
 namespace {
 
@@ -296,8 +308,7 @@ struct BitmapPixels {
 };
 
 // Pixels of a bitmap, or of a part of it from left, top.
-BitmapPixels ReadBitmap(HBITMAP bitmap, int left = 0, int top = 0, int width = 0,
-                        int height = 0)
+BitmapPixels ReadBitmap(HBITMAP bitmap, int left = 0, int top = 0, int width = 0, int height = 0)
 {
     BitmapPixels out;
     BITMAP info = {};
@@ -321,11 +332,11 @@ class PlainList {
 public:
     PlainList()
     {
-        parent_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, NULL, NULL, NULL,
-                                  NULL);
+        parent_ =
+            CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, NULL, NULL, NULL, NULL);
         list_ = CreateWindowExA(0, "LISTBOX", "",
-                                WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
-                                0, 0, 200, 150, parent_, (HMENU)301, NULL, NULL);
+                                WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0, 0,
+                                200, 150, parent_, (HMENU)301, NULL, NULL);
     }
     ~PlainList()
     {
@@ -385,8 +396,8 @@ public:
     int count(int colour, int left, int right) const
     {
         COLORREF c = GetSysColor(colour);
-        uint32_t wanted = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
-                          GetBValue(c);
+        uint32_t wanted =
+            (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
         int n = 0;
         for (int y = 0; y < height_; ++y) {
             for (int x = left; x < right && x < width_; ++x)
@@ -542,7 +553,10 @@ TEST(CheckListLifecycle, DrawsTheStoredStateOfEachItem)
         UINT itemState;
         bool checkMark;  // in the window text colour, in the check column
     } cases[] = {
-        {0, 0, false}, {1, 0, true}, {2, 0, true}, {1, ODS_DISABLED, false},
+        {0, 0, false},
+        {1, 0, true},
+        {2, 0, true},
+        {1, ODS_DISABLED, false},
     };
     for (const Case& c : cases) {
         DrawnItem item(window.list(), c.position, c.itemState);

@@ -36,8 +36,8 @@ public:
         SetEnvironmentVariableA("DM_SETUP_TEXT", setupText);
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL,
-                                  &startup, &process_) != 0;
+        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                                  &process_) != 0;
         SetEnvironmentVariableA("DM_SETUP_TEXT", NULL);
         if (started_)
             CloseHandle(process_.hThread);
@@ -82,7 +82,7 @@ inline bool SaveDialogScreenshot(HWND dialog, const std::string& path)
 {
     const COLORREF face = GetSysColor(COLOR_3DFACE);
     const uint32_t facePixel = 0xFF000000u | (uint32_t(GetRValue(face)) << 16) |
-                               (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
+        (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
     for (int attempt = 0; attempt < 50; ++attempt) {
         if (Ui_SaveScreenshot(dialog, path.c_str(), 5000) != Ui_Ok)
             return false;
@@ -108,8 +108,11 @@ inline std::string LanguageScreenshotPath(const char* name)
     static const struct {
         WORD language;
         const char* folder;
-    } kFolders[] = {{LANG_ENGLISH, "en"}, {LANG_GERMAN, "de"}, {LANG_FRENCH, "fr"},
-                    {LANG_JAPANESE, "ja"}, {LANG_SPANISH, "es"}};
+    } kFolders[] = {{LANG_ENGLISH, "en"},
+                    {LANG_GERMAN, "de"},
+                    {LANG_FRENCH, "fr"},
+                    {LANG_JAPANESE, "ja"},
+                    {LANG_SPANISH, "es"}};
     const char* folder = NULL;
     for (const auto& f : kFolders) {
         if (PRIMARYLANGID(GetUserDefaultUILanguage()) == f.language)
@@ -117,7 +120,7 @@ inline std::string LanguageScreenshotPath(const char* name)
     }
     const char* locale = getenv("LC_ALL");
     bool asked = !locale || !locale[0] || strncmp(locale, "C", 1) == 0 ||
-                 (folder && strncmp(locale, folder, 2) == 0);
+        (folder && strncmp(locale, folder, 2) == 0);
     if (!folder || !asked)
         return "";
     std::string path = "screenshots";

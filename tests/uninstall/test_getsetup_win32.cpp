@@ -109,8 +109,8 @@ TEST_F(SetupMedia, TypedFolderIsOneCharacterShortOfAPath)
     Prompt prompt("");
     ASSERT_TRUE(prompt.edit != NULL);
     DWORD_PTR limit = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(prompt.edit, EM_GETLIMITTEXT, 0, 0, SMTO_NORMAL, kWaitMs,
-                                    &limit));
+    ASSERT_TRUE(
+        SendMessageTimeoutA(prompt.edit, EM_GETLIMITTEXT, 0, 0, SMTO_NORMAL, kWaitMs, &limit));
     EXPECT_EQ(259u, limit);
     EXPECT_EQ(Ui_Ok, prompt.click(IDCANCEL));
 }
@@ -193,8 +193,8 @@ BOOL CALLBACK FindPicker(HWND window, LPARAM param)
     GetWindowThreadProcessId(window, &processId);
     char className[32] = "";
     GetClassNameA(window, className, sizeof className);
-    if (processId != search->processId || window == search->prompt ||
-        !IsWindowVisible(window) || strcmp(className, "#32770") != 0)
+    if (processId != search->processId || window == search->prompt || !IsWindowVisible(window) ||
+        strcmp(className, "#32770") != 0)
         return TRUE;
     search->found = window;
     return FALSE;

@@ -38,6 +38,8 @@ TEST(OptionDialog, OpensWithAddComponentsChosen)
     EXPECT_EQ(BST_CHECKED, CheckOf(dialog, IDC_INTRO_ADD));
     EXPECT_EQ(BST_UNCHECKED, CheckOf(dialog, IDC_INTRO_REMOVE));
     EXPECT_EQ(BST_UNCHECKED, CheckOf(dialog, IDC_INTRO_UNINSTALL));
+    // The dialog manager put the focus on the first tab stop.
+    EXPECT_EQ(Ui_FindControl(dialog, IDC_INTRO_ADD, kWaitMs), Ui_GetFocus(dialog));
     EXPECT_EQ(Ui_Ok, Click(dialog, IDCANCEL));
 }
 
@@ -133,8 +135,8 @@ TEST(OptionDialog, CancelEscAndTheCloseBoxEndWithCancel)
 // Over check boxes, which unlike a radio group can be checked several at once.
 TEST(CheckedRadioButton, IsTheLastCheckedOfTheGroup)
 {
-    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL,
-                                  NULL);
+    HWND parent =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
     ASSERT_TRUE(parent != NULL);
     for (int i = 0; i < 4; ++i)
         CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_3STATE, 0, 0, 10, 10, parent,
