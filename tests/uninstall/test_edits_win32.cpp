@@ -1,28 +1,13 @@
 // System edits under Wine: loaded from real data files with their messages captured,
 // and undone in the prefix's real "win.ini" and "system.ini", in INI files of a scratch
 // folder and in the real registry.
-#include <windows.h>
-
-#include <gtest/gtest.h>
+#include "engine_test_win32.h"
 
 #include <string.h>
 
-#include <string>
-#include <vector>
-
-#include "package.h"
 #include "test_scratch_win32.h"
-#include "uninstall.h"
 
 namespace {
-
-std::vector<std::string> g_boxes;
-
-int WINAPI CaptureBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
 
 SystemEdit MakeEdit(uint32_t kind, const std::string& section, const std::string& key,
                     const std::string& value, bool anyValue = false, bool removeLine = false,
@@ -51,30 +36,21 @@ std::string Unique(const char* stem)
            std::to_string(++counter);
 }
 
-class SystemEditTest : public ::testing::Test {
+class SystemEditTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        Uninstall_InitProgramState(GetModuleHandleA(nullptr));
-        Uninstall_CreateCancelLock();
-        Uninstall_SetCancelFlag(0);
-        Uninstall_SetMessageBoxFunction(CaptureBox);
-        g_boxes.clear();
-    }
     void TearDown() override
     {
-        Uninstall_SetMessageBoxFunction(nullptr);
         SystemEdit_FreeList(&edits_, &editCount_);
+        EngineTest::TearDown();
     }
 
-    std::string WriteDataFile(const char* name, const std::string& text)
+    int LoadEdits(UninstallFixture::DataFile file, const std::string& section)
     {
-        std::string path = scratch_ / name;
-        EXPECT_TRUE(WriteWholeFile(path, text));
-        return path;
+        EXPECT_TRUE(suite.WriteDataFiles());
+        return SystemEdit_LoadAll(&edits_, &editCount_, section.c_str(),
+                                  suite.DataFilePath(file).c_str());
     }
 
-    ScratchFolder scratch_;
     SystemEdit* edits_ = nullptr;
     uint32_t editCount_ = 0;
 };
@@ -84,43 +60,40 @@ protected:
 
 TEST_F(SystemEditTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
 {
-    const std::string good = "N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Dm,Speed,\r\n";
     const struct {
-        const char* entries;  // after SystemEdit1, in a section promising the count
         const char* count;
-        unsigned index;
+        const char* second;  // SystemEdit2's line, or null for none
     } cases[] = {
-        {"SystemEdit2=N,N,N,Invalid,,s,k,v\r\n", "2", 1},
-        {"SystemEdit2=N,N,N,iNVALID,,s,k,v\r\n", "2", 1},
-        {"SystemEdit2=N,N,N,Registry,,s,k,v\r\n", "2", 1},
-        {"SystemEdit2=N,N,N,WinIni,,windows,load\r\n", "2", 1},
-        {"SystemEdit2=\r\n", "2", 1},
-        {"SystemEdit3=N,N,N,WinIni,,windows,load,x\r\n", "3", 1},
+        {"2", "N,N,N,Invalid,,s,k,v"},
+        {"2", "N,N,N,iNVALID,,s,k,v"},
+        {"2", "N,N,N,Registry,,s,k,v"},
+        {"2", "N,N,N,WinIni,,windows,load"},
+        {"2", ""},
+        {"3", nullptr},
         // A count no file could hold: the first missing entry ends the load.
-        {"", "15600000", 1},
+        {"15600000", nullptr},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const std::string text = "[My Pkg]\r\nSystemEditCount=" + std::string(cases[i].count) +
-                                 "\r\nSystemEdit1=" + good + cases[i].entries;
-        const std::string dataFile =
-            WriteDataFile(("uninstall-" + std::to_string(i) + ".inf").c_str(), text);
+        const std::string section = "My Pkg " + std::to_string(i);
+        UninstallDataSection& entries = Installed(section);
+        entries.Set("SystemEditCount", cases[i].count)
+            .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Dm,Speed,");
+        if (cases[i].second)
+            entries.AddRawEntry("SystemEdit", cases[i].second);
         // Records of an earlier load are released with the rest.
-        SystemEdit earlier = MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\Software\\X", "", "");
-        edits_ = static_cast<SystemEdit*>(calloc(1, sizeof(SystemEdit)));
-        ASSERT_NE(nullptr, edits_);
-        edits_[0] = earlier;
-        editCount_ = 1;
-        g_boxes.clear();
-        EXPECT_EQ(UNINST_ALREADY_REPORTED,
-                  SystemEdit_LoadAll(&edits_, &editCount_, "My Pkg", dataFile.c_str()))
+        const std::string earlier = "Earlier " + std::to_string(i);
+        Installed(earlier).AddSystemEdit("N,N,N,IniFile,C:\\a.ini,s,k,");
+        ASSERT_EQ(0, LoadEdits(UninstallFixture::Installed, earlier));
+        ASSERT_EQ(1u, editCount_);
+        boxes().clear();
+        EXPECT_EQ(UNINST_ALREADY_REPORTED, LoadEdits(UninstallFixture::Installed, section))
             << "case " << i;
         EXPECT_EQ(nullptr, edits_) << "case " << i;
         EXPECT_EQ(0u, editCount_) << "case " << i;
-        ASSERT_EQ(1u, g_boxes.size()) << "case " << i;
-        EXPECT_EQ("Couldn't load information about system edit " +
-                      std::to_string(cases[i].index) +
-                      " in package My Pkg from the uninstall data file.",
-                  g_boxes[0])
+        ASSERT_EQ(1u, boxes().size()) << "case " << i;
+        EXPECT_EQ("Couldn't load information about system edit 1 in package " + section +
+                      " from the uninstall data file.",
+                  boxes()[0])
             << "case " << i;
     }
 }
@@ -128,43 +101,41 @@ TEST_F(SystemEditTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
 TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
 {
     const std::string cut(SYSTEM_EDIT_TEXT_SIZE, 'k');
-    const std::string first = WriteDataFile(
-        "uninstall.inf",
-        "[Pkg]\r\nSystemEditCount=4\r\n"
-        "SystemEdit1=N,N,N,WinIni,,windows,load,dm.exe\r\n"
-        "SystemEdit2=N,N,N,IniFile,C:\\a.ini,Options,Speed,\r\n"
+    Installed("Pkg")
+        .AddSystemEdit("N,N,N,WinIni,,windows,load,dm.exe")
+        .AddSystemEdit("N,N,N,IniFile,C:\\a.ini,Options,Speed,")
         // Within one file a repeated edit stays a record of its own.
-        "SystemEdit3=N,N,N,WinIni,,windows,load,dm.exe\r\n"
+        .AddSystemEdit("N,N,N,WinIni,,windows,load,dm.exe")
         // A line longer than the reader takes would be cut: another key.
-        "SystemEdit4=N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\" + cut + ",,\r\n");
-    const std::string second = WriteDataFile(
-        "previous.inf",
-        "[pkg]\r\nsystemeditcount=3\r\n"
-        "SystemEdit1=Y,Y,Y,WININI,,WINDOWS,LOAD,DM.EXE\r\n"
-        "SystemEdit2=N,N,N,IniFile,C:\\b.ini,Options,Speed,\r\n"
-        "SystemEdit3=N,N,N,SystemIni,,boot,drivers,dm.drv\r\n");
-    ASSERT_EQ(0, SystemEdit_LoadAll(&edits_, &editCount_, "Pkg", first.c_str()))
-        << (g_boxes.empty() ? "" : g_boxes[0]);
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\" + cut + ",,");
+    Previous("pkg")
+        .AddSystemEdit("Y,Y,Y,WININI,,WINDOWS,LOAD,DM.EXE")
+        .AddSystemEdit("N,N,N,IniFile,C:\\b.ini,Options,Speed,")
+        .AddSystemEdit("N,N,N,SystemIni,,boot,drivers,dm.drv");
+    ASSERT_EQ(0, LoadEdits(UninstallFixture::Installed, "Pkg"));
     ASSERT_EQ(3u, editCount_);
-    ASSERT_EQ(0, SystemEdit_LoadAll(&edits_, &editCount_, "Pkg", second.c_str()));
-    EXPECT_TRUE(g_boxes.empty());
+    ASSERT_EQ(0, LoadEdits(UninstallFixture::Previous, "Pkg"));
+    EXPECT_TRUE(boxes().empty());
     ASSERT_EQ(5u, editCount_);
     const struct {
         uint32_t kind;
         const char* file;
         const char* section;
-        uint32_t anyValue;
     } expected[] = {
-        {SystemEdit_WinIni, "", "windows", 0},     {SystemEdit_IniFile, "C:\\a.ini", "Options", 0},
-        {SystemEdit_WinIni, "", "windows", 0},     {SystemEdit_IniFile, "C:\\b.ini", "Options", 0},
-        {SystemEdit_SystemIni, "", "boot", 0},
+        {SystemEdit_WinIni, "", "windows"},
+        {SystemEdit_IniFile, "C:\\a.ini", "Options"},
+        {SystemEdit_WinIni, "", "windows"},
+        {SystemEdit_IniFile, "C:\\b.ini", "Options"},
+        {SystemEdit_SystemIni, "", "boot"},
     };
     for (uint32_t i = 0; i < editCount_; ++i) {
         EXPECT_EQ(expected[i].kind, edits_[i].kind) << "edit " << i;
         EXPECT_STREQ(expected[i].file, edits_[i].file) << "edit " << i;
         EXPECT_STREQ(expected[i].section, edits_[i].section) << "edit " << i;
-        EXPECT_EQ(expected[i].anyValue, edits_[i].anyValue) << "edit " << i;
     }
+    // The first file's flags stay.
+    EXPECT_EQ(0u, edits_[0].anyValue);
+    EXPECT_EQ(0u, edits_[0].removeLine);
 }
 
 // ---------------------------------------------------------------------------------
@@ -293,7 +264,7 @@ TEST_F(SystemEditTest, WordsComeOutOfTheLinesOfWinIni)
 
 TEST_F(SystemEditTest, AnExistingFileIsMatchedByItsShortName)
 {
-    const std::string longPath = scratch_ / "Towerlight Display Module.dm";
+    const std::string longPath = suite.Path("Towerlight Display Module.dm");
     ASSERT_TRUE(WriteWholeFile(longPath, "module"));
     char shortPath[MAX_PATH];
     ASSERT_GT(GetShortPathNameA(longPath.c_str(), shortPath, MAX_PATH), 0u);
@@ -328,8 +299,8 @@ TEST_F(SystemEditTest, ARunOfEditsOfOneSectionEndsAsOneByOne)
 
 TEST_F(SystemEditTest, KeysOfOtherIniFilesAreDeleted)
 {
-    const std::string first = scratch_ / "first.ini";
-    const std::string second = scratch_ / "second.ini";
+    const std::string first = suite.Path("first.ini");
+    const std::string second = suite.Path("second.ini");
     for (const std::string& file : {first, second}) {
         ASSERT_TRUE(WriteWholeFile(file, "[Options]\r\nSpeed=3\r\nColour=red\r\n"));
     }
@@ -351,11 +322,10 @@ protected:
     void SetUp() override
     {
         SystemEditTest::SetUp();
-        base_ = "Software\\" + Unique("DmTest");
+        base_ = suite.RegistrySubKey("Edits");
     }
     void TearDown() override
     {
-        DeleteRegKeyTree(HKEY_CURRENT_USER, base_.c_str());
         for (const std::string& key : created_)
             DeleteRegKeyTree(HKEY_CURRENT_USER, key.c_str());
         SystemEditTest::TearDown();
