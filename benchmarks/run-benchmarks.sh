@@ -17,3 +17,35 @@ cp "$win32/bin/bench_drawframe.exe" "$win32/bin/Towerlight.dm" "$scratch/bin/"
 . "$root/scripts/wine-sandbox.sh"
 wine_sandbox_start "$scratch" >/dev/null
 (cd "$scratch/bin" && wine 'T:\bench_drawframe.exe' 'T:\Towerlight.dm')
+
+# The uninstaller: load and removal of N files in N / 100 packages against a bare
+# DeleteFileA loop over the same files, each step its own process from a stopped
+# wineserver.  BENCH_UNINSTALL_SIZES chooses the N.
+cp "$win32/bin/bench_uninstall.exe" "$scratch/bin/"
+bench_dir='C:\bench-uninstall'
+bench_unix=$WINEPREFIX/drive_c/bench-uninstall
+bench_step() {
+  (cd "$scratch/bin" && wine 'T:\bench_uninstall.exe' "$@")
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+}
+echo
+echo "uninstall: N files in N/100 packages, both data files, half the entries in both"
+printf '%8s %9s %9s %9s %9s %12s\n' N load_s remove_s floor_s ratio growth
+previous_total=""
+for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
+  rm -rf "$bench_unix"
+  bench_step layout "$n" "$bench_dir" >/dev/null
+  figures=$(bench_step uninstall "$n" "$bench_dir")
+  bench_step layout "$n" "$bench_dir" >/dev/null
+  floor=$(bench_step floor "$n" "$bench_dir" | awk '/^floor/ {print $2}')
+  rm -rf "$bench_unix"
+  load=$(echo "$figures" | awk '/^load/ {print $2}')
+  remove=$(echo "$figures" | awk '/^remove/ {print $2}')
+  total=$(awk -v a="$load" -v b="$remove" 'BEGIN {print a + b}')
+  ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", t / f}')
+  growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  printf '%8s %9s %9s %9s %9s %12s\n' "$n" "$load" "$remove" "$floor" "$ratio" "$growth"
+  previous_total=$total
+done
+echo "ratio: (load + removal) / floor; growth: load + removal against the N before"

@@ -22,6 +22,7 @@ struct TreeLoad {
 TreeLoad* g_treeLoad;
 
 const UninstRemoval* g_currentRemoval;
+char g_chosenBasePath[DM_MAX_PATH];
 
 bool IsOnPathFromRoot(const TreeLoad* load, const char* name)
 {
@@ -253,6 +254,26 @@ int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size)
     if (length == 0 || length >= DM_MAX_PATH)
         systemDir[0] = '\0';
     return Uninstall_ExpandPathToken(basePath, windowsDir, systemDir, path, size);
+}
+
+int UninstPkg_GetBasePath(char* out, int outSize)
+{
+    if (!out || outSize <= 0)
+        return 0;
+    if (g_chosenBasePath[0] != '\0')
+        return DmText_Copy(out, g_chosenBasePath, outSize) == lstrlenA(g_chosenBasePath);
+    if (!GetSourcePath(nullptr, out, outSize)) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+void UninstPkg_SetBasePath(const char* folder)
+{
+    g_chosenBasePath[0] = '\0';
+    if (folder && lstrlenA(folder) < DM_MAX_PATH)
+        lstrcpynA(g_chosenBasePath, folder, DM_MAX_PATH);
 }
 
 int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,

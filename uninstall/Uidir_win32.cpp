@@ -68,7 +68,7 @@ int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
                 const char* section, const char* dataFile)
 {
     char basePath[DM_MAX_PATH];
-    GetSourcePath(nullptr, basePath, sizeof basePath);
+    UninstPkg_GetBasePath(basePath, sizeof basePath);
     const uint32_t present = *folderCount;
     UninstHashIndex earlier;
     if (!IndexEarlier(*folders, present, &earlier))

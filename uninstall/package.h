@@ -284,6 +284,14 @@ void UninstData_EndLoad(void);
 // The expansion with this machine's folders; the program folder is the base.
 int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size);
 
+// The folder that "Base" stands for in the entries: the running program's folder (with
+// its final backslash), unless another program folder was chosen, as a tool that reads
+// the data files of an installation elsewhere does.  Returns 0 (and "") when the folder
+// cannot be had whole.
+int UninstPkg_GetBasePath(char* out, int outSize);
+// folder null or "" goes back to the running program's folder.
+void UninstPkg_SetBasePath(const char* folder);
+
 int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
                    uint32_t* progressCounter);
 void UninstPkg_RemoveSystemEdits(UninstPkg* package);
