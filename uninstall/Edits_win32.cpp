@@ -44,12 +44,15 @@ int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
     char line[SYSTEM_EDIT_TEXT_SIZE];
     const int length =
         UninstData_ReadEntry(dataFile, section, "SystemEdit", index, line, sizeof line);
-    int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
+    *keep = false;
+    if (length >= SYSTEM_EDIT_TEXT_SIZE)
+        return UNINST_OK;
+    const int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
     if (parsed == SYSTEM_EDIT_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_SYSTEM_EDIT, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    *keep = length < SYSTEM_EDIT_TEXT_SIZE && parsed == SYSTEM_EDIT_PARSED;
+    *keep = parsed == SYSTEM_EDIT_PARSED;
     return UNINST_OK;
 }
 
