@@ -16,8 +16,15 @@ int g_eventCount;
 Word16 g_answers[kMessages];
 int g_hiddenControl = -1;
 int g_usesSound;
+// A build for a host that cannot script the module (the screen saver runs it in a process
+// of its own) names the message it answers with its own text from the start.
+#ifdef FIXTURE_MODULE_TEXT_MESSAGE
+Word16 g_ownTextMessage = FIXTURE_MODULE_TEXT_MESSAGE;
+char g_ownText[64] = FIXTURE_MODULE_TEXT;
+#else
 Word16 g_ownTextMessage = 0xFFFF;
 char g_ownText[64];
+#endif
 
 void Record(Word16 message, Word16 dc, SysInfo* info, ModuleParams* params)
 {
