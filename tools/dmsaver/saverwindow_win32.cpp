@@ -36,9 +36,10 @@ void OnCreate(HWND window)
     g_clock.start = GetTickCount();
     g_clock.stepsPerSecond = settings.stepsPerSecond;
     g_clock.nextStep = 0;
-    // The timer ticks twice per step, so that a late tick costs at most half a step;
-    // which steps are due is counted from the start, so the rate stays steady.
-    UINT period = 1000 / (2 * settings.stepsPerSecond);
+    // The timer ticks a little faster than the steps are due, so that no step waits for
+    // a whole extra period; which steps are due is counted from the start, so the rate
+    // stays steady and a tick with no step due costs next to nothing.
+    UINT period = 1000 * 15 / (16 * settings.stepsPerSecond);
     SetTimer(window, kStepTimer, period > 0 ? period : 1, nullptr);
 }
 
