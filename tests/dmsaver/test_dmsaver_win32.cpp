@@ -319,6 +319,14 @@ void PostMove(HWND window, int dx, int dy, POINT start)
                  MAKELPARAM(start.x + dx - frame.left, start.y + dy - frame.top));
 }
 
+int Occurrences(const std::string& text, const std::string& piece)
+{
+    int count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
 int RecordedFrames(const std::string& record)
 {
     int frames = -1;
@@ -407,11 +415,20 @@ TEST_F(SaverTest, PreviewPlaysInTheGivenWindowUntilItGoes)
     PostMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(200, 100));
     Sleep(500);
     EXPECT_TRUE(process.Running());
+    // The settings dialog saves while the preview plays: the module starts again with the
+    // new value.
+    const std::string moduleKey = std::string(kSaverKey) + "\\recorder.dm";
+    SetDword(moduleKey.c_str(), "Control1", 60);
+    EXPECT_TRUE(Eventually([&] {
+        return Contains(ReadWholeFile(log), "initialize values 60 34 1 0 size 320x240");
+    })) << ReadWholeFile(log);
     parent.Close();
     EXPECT_EQ(0u, process.WaitForExit());
     std::string record = ReadWholeFile(log);
-    EXPECT_TRUE(Contains(record, "initialize values 27 34 1 0 size 320x240")) << record;
+    EXPECT_EQ(0u, record.find("initialize values 27 34 1 0 size 320x240")) << record;
     EXPECT_GT(RecordedFrames(record), 0) << record;
+    EXPECT_EQ(2, Occurrences(record, "initialize")) << record;
+    EXPECT_EQ(2, Occurrences(record, "end after")) << "one End for each Initialize\n" << record;
 }
 
 namespace {

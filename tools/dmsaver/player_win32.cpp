@@ -32,6 +32,29 @@ void Fail(Player* player, int id, const char* argument)
     SetLine(player, text);
 }
 
+// The values the module should play with, from what the user saved.
+void ReadValues(const Player* player, int32_t* values)
+{
+    int32_t stored[HostRecord_ControlValueCount];
+    bool present[HostRecord_ControlValueCount];
+    if (player->legacy) {
+        ModuleValues_Load(player->modulePath, stored, present, SaverSettings_LegacyValueCount);
+        for (int i = 0; i < SaverSettings_LegacyValueCount; ++i)
+            values[i] = present[i] ? stored[i] : 0;
+        return;
+    }
+    ModuleValues_Load(player->modulePath, stored, present, player->controlCount);
+    ControlValues_Start(player->controls, player->controlCount, stored, present, values);
+}
+
+void BeginModule(Player* player)
+{
+    HostSession_Begin(&player->session, player->module.entry, player->canvas->Dc(),
+                      player->canvas->Width(), player->canvas->Height(), player->values,
+                      player->controlCount);
+    player->playingModule = true;
+}
+
 bool OpenModule(Player* player, const ModuleChoice& choice)
 {
     char error[512];
@@ -43,22 +66,16 @@ bool OpenModule(Player* player, const ModuleChoice& choice)
             FreeLibrary(file);
         return false;
     }
-    ControlDesc controls[HostRecord_ControlValueCount];
-    int count = DisplayModule_ReadControls(player->module, controls, HostRecord_ControlValueCount,
-                                           nullptr);
-    if (count < 0) {
+    player->controlCount = DisplayModule_ReadControls(player->module, player->controls,
+                                                      HostRecord_ControlValueCount, nullptr);
+    if (player->controlCount < 0) {
+        player->controlCount = 0;
         Fail(player, IDS_BAD_CONTROLS, choice.path);
         DisplayModule_Free(&player->module);
         return false;
     }
-    int32_t stored[HostRecord_ControlValueCount];
-    bool present[HostRecord_ControlValueCount];
-    ModuleValues_Load(choice.path, stored, present, count);
-    int32_t values[HostRecord_ControlValueCount] = {};
-    ControlValues_Start(controls, count, stored, present, values);
-    HostSession_Begin(&player->session, player->module.entry, player->canvas->Dc(),
-                      player->canvas->Width(), player->canvas->Height(), values, count);
-    player->playingModule = true;
+    ReadValues(player, player->values);
+    BeginModule(player);
     return true;
 }
 
@@ -75,7 +92,9 @@ bool LoadBridge(LegacyBridge* bridge)
     bridge->load = Export<decltype(bridge->load)>(bridge->library, "LoadDMModule3216");
     bridge->unload = Export<decltype(bridge->unload)>(bridge->library, "UnloadDMModule3216");
     bridge->message = Export<decltype(bridge->message)>(bridge->library, "ModuleMessage3216");
-    if (bridge->load && bridge->unload && bridge->message)
+    bridge->setValues =
+        Export<decltype(bridge->setValues)>(bridge->library, "SetModuleCtrlValues3216");
+    if (bridge->load && bridge->unload && bridge->message && bridge->setValues)
         return true;
     FreeLibrary(bridge->library);
     bridge->library = nullptr;
@@ -88,15 +107,12 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice)
         Fail(player, IDS_NO_BRIDGE, "relic32.dll");
         return false;
     }
-    int32_t values[SaverSettings_LegacyValueCount];
-    bool present[SaverSettings_LegacyValueCount];
-    ModuleValues_Load(choice.path, values, present, SaverSettings_LegacyValueCount);
-    for (int i = 0; i < SaverSettings_LegacyValueCount; ++i)
-        values[i] = present[i] ? values[i] : 0;
-    LegacySound sound = LegacySound_Load(choice.path);
+    ReadValues(player, player->values);
+    player->sound = LegacySound_Load(choice.path);
     char text[Player_LineSize] = "";
-    if (!player->bridge.load(player->window, player->canvas->Dc(), values, sound.volume,
-                             sound.mute, choice.path, text, sizeof text)) {
+    if (!player->bridge.load(player->window, player->canvas->Dc(), player->values,
+                             player->sound.volume, player->sound.mute, choice.path, text,
+                             sizeof text)) {
         // The bridge's own reason (the sound library's) or the module's text, when given.
         char reason[Player_LineSize * 2];
         snprintf(reason, sizeof reason, "%s%s%s", ModuleChoice_Name(choice), text[0] ? ": " : "",
@@ -156,6 +172,8 @@ void Player_Open(Player* player, HWND window, const SaverSettings& settings)
         Fail(player, IDS_NO_MODULE, folder);
         return;
     }
+    lstrcpynA(player->modulePath, choice.path, sizeof player->modulePath);
+    player->legacy = choice.old != 0;
     if (choice.old)
         OpenLegacy(player, choice);
     else
@@ -172,6 +190,30 @@ void Player_Step(Player* player)
         // A module that says nothing this step leaves its last text standing.
         if (text[0] && strcmp(text, player->line) != 0)
             SetLine(player, text);
+    }
+}
+
+void Player_ReloadValues(Player* player)
+{
+    if (!player->playingModule && !player->playingLegacy)
+        return;
+    int32_t values[HostRecord_ControlValueCount] = {};
+    ReadValues(player, values);
+    if (player->playingLegacy) {
+        LegacySound sound = LegacySound_Load(player->modulePath);
+        if (memcmp(values, player->values, SaverSettings_LegacyValueCount * sizeof *values) ||
+            sound.volume != player->sound.volume || sound.mute != player->sound.mute) {
+            memcpy(player->values, values, sizeof player->values);
+            player->sound = sound;
+            player->bridge.setValues(sound.volume, sound.mute, player->values);
+        }
+        return;
+    }
+    // A new module takes its values at Initialize only.
+    if (memcmp(values, player->values, player->controlCount * sizeof *values)) {
+        memcpy(player->values, values, sizeof player->values);
+        HostSession_Send(&player->session, ModuleMessage_End);
+        BeginModule(player);
     }
 }
 

@@ -19,6 +19,7 @@ struct LegacyBridge {
                 const char* path, char* text, int textMax);
     void (*unload)(void);
     int (*message)(int message, char* text, int textMax);
+    void (*setValues)(int volume, int mute, const int32_t* values);
 };
 
 constexpr int Player_LineSize = 260;
@@ -30,9 +31,15 @@ struct Player {
     DibCanvas* canvas;
     bool playingModule;  // a new module between Initialize and End
     bool playingLegacy;  // an old module loaded through the bridge
+    char modulePath[MAX_PATH];
+    bool legacy;  // an old module, played through the bridge
     DisplayModule module;
+    ControlDesc controls[HostRecord_ControlValueCount];
+    int controlCount;
+    int32_t values[HostRecord_ControlValueCount];  // what the module plays with now
     HostSession session;
     LegacyBridge bridge;
+    LegacySound sound;
     char line[Player_LineSize];  // shown in the corner; empty for none
 };
 
@@ -41,6 +48,9 @@ struct Player {
 void Player_Open(Player* player, HWND window, const SaverSettings& settings);
 // One animation step.
 void Player_Step(Player* player);
+// Reads the module's values again; a change reaches the module at once (a new module is
+// started again with them, an old one gets them through the bridge).
+void Player_ReloadValues(Player* player);
 // The canvas and the line onto dc, the window's device context.
 void Player_Present(const Player* player, HDC dc);
 // Ends the module (End, or the bridge's unload) and gives back everything it took.

@@ -9,6 +9,10 @@
 namespace {
 
 constexpr UINT_PTR kStepTimer = 1;
+// The settings dialog saves while a preview plays; the preview looks for new values this
+// often and shows them at once.
+constexpr UINT_PTR kValuesTimer = 2;
+constexpr UINT kValuesCheckMs = 1000;
 
 struct StepClock {
     DWORD start;
@@ -41,6 +45,7 @@ void OnCreate(HWND window)
     // stays steady and a tick with no step due costs next to nothing.
     UINT period = 1000 * 15 / (16 * settings.stepsPerSecond);
     SetTimer(window, kStepTimer, period > 0 ? period : 1, nullptr);
+    SetTimer(window, kValuesTimer, kValuesCheckMs, nullptr);
 }
 
 // A step that is late is drawn at once and the missed ones are dropped, rather than
@@ -78,6 +83,10 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             OnTimer(window);
             return 0;
         }
+        if (wParam == kValuesTimer) {
+            Player_ReloadValues(&g_player);
+            return 0;
+        }
         break;
     case WM_ERASEBKGND:
         return 1;  // the canvas covers every pixel
@@ -86,6 +95,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_DESTROY:
         KillTimer(window, kStepTimer);
+        KillTimer(window, kValuesTimer);
         Player_Close(&g_player);
         break;
     default:
