@@ -14,8 +14,13 @@ enum { kMaxEvents = 64, kMessages = 64 };
 FixtureEvent g_events[kMaxEvents];
 int g_eventCount;
 Word16 g_answers[kMessages];
+#ifdef FIXTURE_MODULE_HIDDEN_CONTROL
+int g_hiddenControl = FIXTURE_MODULE_HIDDEN_CONTROL;
+int g_usesSound = FIXTURE_MODULE_USES_SOUND;
+#else
 int g_hiddenControl = -1;
 int g_usesSound;
+#endif
 // A build for a host that cannot script the module (the screen saver runs it in a process
 // of its own) names the message it answers with its own text from the start.
 #ifdef FIXTURE_MODULE_TEXT_MESSAGE
@@ -65,6 +70,12 @@ __declspec(dllexport) Word16 __stdcall MODULE(Word16 message, Word16 dc, Word16 
     if (message == LegacyMsg_Start)
         SetTextColor(static_cast<HDC>(WOWHandle32(dc, WOW_TYPE_HDC)), FIXTURE_MODULE_TEXT_COLOR);
     Record(message, dc, info, params);
+#ifdef FIXTURE_MODULE_TEXT_SHOWS_VALUES
+    // The values it plays with, for a host in another process to read back.
+    if (message == g_ownTextMessage)
+        wsprintfA(g_ownText, "%s: %u %u %u %u", FIXTURE_MODULE_TEXT, params->values[0],
+                  params->values[1], params->values[2], params->values[3]);
+#endif
     if (message == g_ownTextMessage)
         info->textPtr = static_cast<FarPtr16>(reinterpret_cast<uintptr_t>(g_ownText));
     GlobalUnlock16(info->paramsHandle);

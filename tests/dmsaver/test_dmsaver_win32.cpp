@@ -577,47 +577,71 @@ TEST_F(SaverTest, DamagedStoredValuesAreBroughtIntoRange)
     EXPECT_EQ(0u, process.WaitForExit());
 }
 
-TEST_F(SaverTest, OldModulePlaysThroughTheBridgeAndItsTextIsShown)
-{
-    const struct {
-        bool soundLibrary;
-        const char* shown;
-    } cases[] = {
-        {true, kOldText},
-        // Without the sound library no old module can start; the bridge says why.
-        {false, "Unable to load dm_snd.dll"},
-    };
-    for (const auto& c : cases) {
-        Installation saver;
-        saver.Add("relic32.dll");
-        saver.Add("relic16.dll");
-        if (c.soundLibrary)
-            saver.Add("bridge-fixtures\\snd-good\\dm_snd.dll");
-        saver.AddFolder("old");
-        saver.Add("bridge-fixtures\\module-text\\legacy_module.dll", "old\\legacy_module.dll");
-        ChooseOldModule(saver.Path("old\\legacy_module.dll"));
+namespace {
 
-        SaverProcess process(saver, "/s");
-        HWND window = process.FindWindowOfClass(kSaverClass);
-        ASSERT_NE(nullptr, window);
-        EXPECT_TRUE(Eventually([&] { return Contains(WindowText(window), c.shown); }))
-            << c.shown << ": " << WindowText(window);
-        if (c.soundLibrary) {
-            std::string shot = ScreenshotPath("old-module");
-            EXPECT_TRUE(SaveScreenArea(window, shot)) << shot;
-        }
-        EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
-        EXPECT_EQ(0u, process.WaitForExit()) << c.shown;
-    }
+// The bridge beside the saver, as the README has it installed, and old modules in a
+// folder of their own: the test module that reports its values in its text, and one
+// that carries no descriptors.
+void InstallBridge(Installation* saver, bool soundLibrary)
+{
+    saver->Add("relic32.dll");
+    saver->Add("relic16.dll");
+    if (soundLibrary)
+        saver->Add("bridge-fixtures\\snd-good\\dm_snd.dll");
+    saver->AddFolder("old");
+    saver->Add("bridge-fixtures\\module-text\\legacy_module.dll", "old\\legacy_module.dll");
+    saver->Add("bridge-fixtures\\module\\legacy_module.dll", "old\\plain_module.dll");
 }
 
-TEST_F(SaverTest, PickerListsTheOldModulesOfTheNamedFolder)
+} // namespace
+
+TEST_F(SaverTest, OldModulePlaysThroughTheBridgeAndItsTextIsShown)
+{
+    Installation saver;
+    InstallBridge(&saver, true);
+    ChooseOldModule(saver.Path("old\\legacy_module.dll"));
+    const std::string moduleKey = std::string(kSaverKey) + "\\legacy_module.dll";
+    SetDword(moduleKey.c_str(), "Control1", 70);
+
+    SaverProcess process(saver, "/s");
+    HWND window = process.FindWindowOfClass(kSaverClass);
+    ASSERT_NE(nullptr, window);
+    // The module's own descriptors give the defaults of the values not saved.
+    std::string expected = std::string(kOldText) + ": 70 34 1 0";
+    EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; }))
+        << expected << ": " << WindowText(window);
+    std::string shot = ScreenshotPath("old-module");
+    EXPECT_TRUE(SaveScreenArea(window, shot)) << shot;
+    // Saved while it plays: the bridge hands the module the new values.
+    SetDword(moduleKey.c_str(), "Control3", 0);
+    expected = std::string(kOldText) + ": 70 34 0 0";
+    EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; }))
+        << expected << ": " << WindowText(window);
+    EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+    EXPECT_EQ(0u, process.WaitForExit());
+}
+
+TEST_F(SaverTest, OldModuleThatCannotStartIsReported)
+{
+    Installation saver;
+    InstallBridge(&saver, false);  // no old module starts without the sound library
+    ChooseOldModule(saver.Path("old\\legacy_module.dll"));
+    SaverProcess process(saver, "/s");
+    HWND window = process.FindWindowOfClass(kSaverClass);
+    ASSERT_NE(nullptr, window);
+    const std::string expected =
+        "The old module did not start: legacy_module.dll: Unable to load dm_snd.dll";
+    EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; }))
+        << WindowText(window);
+    EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+    EXPECT_EQ(0u, process.WaitForExit());
+}
+
+TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
 {
     Installation saver;
     saver.Add("Towerlight.dm");
-    saver.Add("relic32.dll");
-    saver.AddFolder("old");
-    saver.Add("bridge-fixtures\\module-text\\legacy_module.dll", "old\\legacy_module.dll");
+    InstallBridge(&saver, true);
     saver.Add("relic16.dll", "old\\relic16.dll");  // the bridge's own file is no module
     SetString(kSaverKey, "OldModuleFolder", saver.Path("old"));
 
@@ -625,21 +649,63 @@ TEST_F(SaverTest, PickerListsTheOldModulesOfTheNamedFolder)
     HWND dialog = process.FindWindowOfClass("#32770");
     ASSERT_NE(nullptr, dialog);
     HWND picker = Control(dialog, IDC_MODULE);
-    EXPECT_EQ(2, SendMessageA(picker, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(3, SendMessageA(picker, CB_GETCOUNT, 0, 0));
     EXPECT_EQ("Towerlight.dm", WindowText(picker));
-    SendMessageA(picker, CB_SETCURSEL, 1, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODULE, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(picker));
-    EXPECT_EQ("legacy_module.dll (old)", WindowText(picker));
-    // The old module carries no descriptors of its own.
-    EXPECT_EQ("legacy_module.dll has no settings.", WindowText(Control(dialog, IDC_MESSAGE)));
+    auto pick = [&](int index) {
+        SendMessageA(picker, CB_SETCURSEL, index, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODULE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(picker));
+    };
+
+    pick(2);
+    EXPECT_EQ("plain_module.dll (old)", WindowText(picker));
+    EXPECT_EQ("plain_module.dll has no settings.", WindowText(Control(dialog, IDC_MESSAGE)));
     EXPECT_EQ(nullptr, GetDlgItem(dialog, IDC_CONTROL_INPUT(0)));
+
+    // The module hides its second control and plays sound: the volume and the mute
+    // follow its own controls.
+    pick(1);
+    EXPECT_EQ("legacy_module.dll (old)", WindowText(picker));
+    EXPECT_EQ("", WindowText(Control(dialog, IDC_MESSAGE)));
+    const char* const labels[] = {"Buildings:", nullptr, "Volume:", nullptr};
+    const char* const checks[] = {nullptr, "Flasher", nullptr, "Sound off"};
+    for (int i = 0; i < 4; ++i) {
+        HWND input = Control(dialog, IDC_CONTROL_INPUT(i));
+        ASSERT_NE(nullptr, input) << "row " << i;
+        if (labels[i])
+            EXPECT_EQ(labels[i], WindowText(Control(dialog, IDC_CONTROL_LABEL(i))));
+        else
+            EXPECT_EQ(checks[i], WindowText(input));
+    }
+    EXPECT_EQ(nullptr, GetDlgItem(dialog, IDC_CONTROL_INPUT(4)));
+    HWND volume = Control(dialog, IDC_CONTROL_INPUT(2));
+    EXPECT_EQ(100, SendMessageA(volume, TBM_GETRANGEMAX, 0, 0));
+    EXPECT_EQ(100, SliderPosition(dialog, 2));
+    EXPECT_EQ(BST_UNCHECKED, Ui_GetCheck(Control(dialog, IDC_CONTROL_INPUT(3)), 2000));
+    SendMessageA(volume, TBM_SETPOS, TRUE, 40);
+    EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDC_CONTROL_INPUT(3)), 5000));
     EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDOK), 5000));
     EXPECT_EQ(0u, process.WaitForExit());
+
     EXPECT_EQ(saver.Path("old\\legacy_module.dll"), GetString(kSaverKey, "Module"));
-    DWORD old = 0;
-    EXPECT_TRUE(GetDword(kSaverKey, "OldModule", &old));
-    EXPECT_EQ(1u, old);
+    const std::string moduleKey = std::string(kSaverKey) + "\\legacy_module.dll";
+    const struct {
+        const char* key;
+        const char* name;
+        DWORD value;
+    } stored[] = {
+        {kSaverKey, "OldModule", 1},
+        {moduleKey.c_str(), "Control1", 27},
+        {moduleKey.c_str(), "Control2", 34},  // hidden, kept at its default
+        {moduleKey.c_str(), "Control3", 1},
+        {moduleKey.c_str(), "Volume", 40},
+        {moduleKey.c_str(), "Mute", 1},
+    };
+    for (const auto& v : stored) {
+        DWORD value = 12345;
+        EXPECT_TRUE(GetDword(v.key, v.name, &value)) << v.name;
+        EXPECT_EQ(v.value, value) << v.name;
+    }
 }
 
 TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)

@@ -1,6 +1,5 @@
 #include "player_win32.h"
 
-#include "controlvalues.h"
 #include "modulelist_win32.h"
 #include "resource.h"
 
@@ -11,13 +10,6 @@
 #include <new>
 
 namespace {
-
-template <typename T>
-T Export(HMODULE library, const char* name)
-{
-    // Through void*: FARPROC and the export's own type differ in their arguments.
-    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
 
 void SetLine(Player* player, const char* text)
 {
@@ -32,85 +24,25 @@ void Fail(Player* player, int id, const char* argument)
     SetLine(player, text);
 }
 
-// The values the module should play with, from what the user saved.
-void ReadValues(const Player* player, int32_t* values)
-{
-    int32_t stored[HostRecord_ControlValueCount];
-    bool present[HostRecord_ControlValueCount];
-    if (player->legacy) {
-        ModuleValues_Load(player->modulePath, stored, present, SaverSettings_LegacyValueCount);
-        for (int i = 0; i < SaverSettings_LegacyValueCount; ++i)
-            values[i] = present[i] ? stored[i] : 0;
-        return;
-    }
-    ModuleValues_Load(player->modulePath, stored, present, player->controlCount);
-    ControlValues_Start(player->controls, player->controlCount, stored, present, values);
-}
-
 void BeginModule(Player* player)
 {
-    HostSession_Begin(&player->session, player->module.entry, player->canvas->Dc(),
-                      player->canvas->Width(), player->canvas->Height(), player->values,
-                      player->controlCount);
+    HostSession_Begin(&player->session, player->controls.module.entry, player->canvas->Dc(),
+                      player->canvas->Width(), player->canvas->Height(),
+                      player->controls.values, player->controls.count);
     player->playingModule = true;
-}
-
-bool OpenModule(Player* player, const ModuleChoice& choice)
-{
-    char error[512];
-    if (!DisplayModule_Load(choice.path, &player->module, error, sizeof error)) {
-        // The loader tells a missing file from one without the entry by the library.
-        HMODULE file = LoadLibraryExA(choice.path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        Fail(player, file ? IDS_NO_ENTRY : IDS_CANNOT_LOAD, choice.path);
-        if (file)
-            FreeLibrary(file);
-        return false;
-    }
-    player->controlCount = DisplayModule_ReadControls(player->module, player->controls,
-                                                      HostRecord_ControlValueCount, nullptr);
-    if (player->controlCount < 0) {
-        player->controlCount = 0;
-        Fail(player, IDS_BAD_CONTROLS, choice.path);
-        DisplayModule_Free(&player->module);
-        return false;
-    }
-    ReadValues(player, player->values);
-    BeginModule(player);
-    return true;
-}
-
-bool LoadBridge(LegacyBridge* bridge)
-{
-    char path[MAX_PATH];
-    if (!ModuleList_SaverFolder(path, sizeof path) ||
-        strlen(path) + sizeof "relic32.dll" > sizeof path)
-        return false;
-    strcat(path, "relic32.dll");
-    bridge->library = LoadLibraryA(path);
-    if (!bridge->library)
-        return false;
-    bridge->load = Export<decltype(bridge->load)>(bridge->library, "LoadDMModule3216");
-    bridge->unload = Export<decltype(bridge->unload)>(bridge->library, "UnloadDMModule3216");
-    bridge->message = Export<decltype(bridge->message)>(bridge->library, "ModuleMessage3216");
-    bridge->setValues =
-        Export<decltype(bridge->setValues)>(bridge->library, "SetModuleCtrlValues3216");
-    if (bridge->load && bridge->unload && bridge->message && bridge->setValues)
-        return true;
-    FreeLibrary(bridge->library);
-    bridge->library = nullptr;
-    return false;
 }
 
 bool OpenLegacy(Player* player, const ModuleChoice& choice)
 {
-    if (!LoadBridge(&player->bridge)) {
+    // relic16 loads the module itself; only the descriptors are kept from here.
+    DisplayModule_Free(&player->controls.module);
+    if (!LegacyBridge_Load(&player->bridge)) {
         Fail(player, IDS_NO_BRIDGE, "relic32.dll");
         return false;
     }
-    ReadValues(player, player->values);
     player->sound = LegacySound_Load(choice.path);
     char text[Player_LineSize] = "";
-    if (!player->bridge.load(player->window, player->canvas->Dc(), player->values,
+    if (!player->bridge.load(player->window, player->canvas->Dc(), player->controls.values,
                              player->sound.volume, player->sound.mute, choice.path, text,
                              sizeof text)) {
         // The bridge's own reason (the sound library's) or the module's text, when given.
@@ -118,8 +50,7 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice)
         snprintf(reason, sizeof reason, "%s%s%s", ModuleChoice_Name(choice), text[0] ? ": " : "",
                  text);
         Fail(player, IDS_OLD_FAILED, reason);
-        FreeLibrary(player->bridge.library);
-        player->bridge.library = nullptr;
+        LegacyBridge_Free(&player->bridge);
         return false;
     }
     player->playingLegacy = true;
@@ -173,11 +104,15 @@ void Player_Open(Player* player, HWND window, const SaverSettings& settings)
         return;
     }
     lstrcpynA(player->modulePath, choice.path, sizeof player->modulePath);
-    player->legacy = choice.old != 0;
+    int fault = 0;
+    if (!ModuleControls_Open(choice, &player->controls, &fault)) {
+        Fail(player, fault, choice.path);
+        return;
+    }
     if (choice.old)
         OpenLegacy(player, choice);
     else
-        OpenModule(player, choice);
+        BeginModule(player);
 }
 
 void Player_Step(Player* player)
@@ -197,21 +132,18 @@ void Player_ReloadValues(Player* player)
 {
     if (!player->playingModule && !player->playingLegacy)
         return;
-    int32_t values[HostRecord_ControlValueCount] = {};
-    ReadValues(player, values);
+    int32_t values[HostRecord_ControlValueCount];
+    ModuleControls_ReadValues(player->controls, player->modulePath, values);
+    bool changed = memcmp(values, player->controls.values, sizeof values) != 0;
+    memcpy(player->controls.values, values, sizeof values);
     if (player->playingLegacy) {
         LegacySound sound = LegacySound_Load(player->modulePath);
-        if (memcmp(values, player->values, SaverSettings_LegacyValueCount * sizeof *values) ||
-            sound.volume != player->sound.volume || sound.mute != player->sound.mute) {
-            memcpy(player->values, values, sizeof player->values);
+        if (changed || sound.volume != player->sound.volume || sound.mute != player->sound.mute) {
             player->sound = sound;
-            player->bridge.setValues(sound.volume, sound.mute, player->values);
+            player->bridge.setValues(sound.volume, sound.mute, player->controls.values);
         }
-        return;
-    }
-    // A new module takes its values at Initialize only.
-    if (memcmp(values, player->values, player->controlCount * sizeof *values)) {
-        memcpy(player->values, values, sizeof player->values);
+    } else if (changed) {
+        // A new module takes its values at Initialize only.
         HostSession_Send(&player->session, ModuleMessage_End);
         BeginModule(player);
     }
@@ -252,16 +184,12 @@ void Player_Close(Player* player)
         HostSession_Send(&player->session, ModuleMessage_End);
         player->playingModule = false;
     }
-    if (player->module.library)
-        DisplayModule_Free(&player->module);
+    ModuleControls_Close(&player->controls);
     if (player->playingLegacy) {
         player->bridge.unload();
         player->playingLegacy = false;
     }
-    if (player->bridge.library) {
-        FreeLibrary(player->bridge.library);
-        player->bridge.library = nullptr;
-    }
+    LegacyBridge_Free(&player->bridge);
     delete player->canvas;
     player->canvas = nullptr;
 }

@@ -6,21 +6,12 @@
 #pragma once
 
 #include "dibcanvas_win32.h"
-#include "displaymodule_win32.h"
 #include "hostsession_win32.h"
+#include "legacybridge_win32.h"
+#include "modulecontrols_win32.h"
 #include "saversettings_win32.h"
 
 #include <windows.h>
-
-// The bridge's exports that a host of old modules calls.
-struct LegacyBridge {
-    HMODULE library;
-    int (*load)(HWND window, HDC dc, const int32_t* values, int volume, int mute,
-                const char* path, char* text, int textMax);
-    void (*unload)(void);
-    int (*message)(int message, char* text, int textMax);
-    void (*setValues)(int volume, int mute, const int32_t* values);
-};
 
 constexpr int Player_LineSize = 260;
 // The step an old module is sent once per animation step.
@@ -29,14 +20,10 @@ constexpr int Player_LegacyStepMessage = 2;
 struct Player {
     HWND window;
     DibCanvas* canvas;
+    char modulePath[MAX_PATH];
     bool playingModule;  // a new module between Initialize and End
     bool playingLegacy;  // an old module loaded through the bridge
-    char modulePath[MAX_PATH];
-    bool legacy;  // an old module, played through the bridge
-    DisplayModule module;
-    ControlDesc controls[HostRecord_ControlValueCount];
-    int controlCount;
-    int32_t values[HostRecord_ControlValueCount];  // what the module plays with now
+    ModuleControls controls;  // values: what the module plays with now
     HostSession session;
     LegacyBridge bridge;
     LegacySound sound;

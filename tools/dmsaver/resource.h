@@ -34,5 +34,7 @@
 #define IDS_TOO_MANY_CONTROLS 19
 #define IDS_CANNOT_SAVE 20
 #define IDS_OLD_MARK 21
+#define IDS_VOLUME 22
+#define IDS_MUTE 23
 
 #define IDI_SAVER 100  // the framework's application icon

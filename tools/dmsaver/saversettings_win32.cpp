@@ -164,3 +164,15 @@ LegacySound LegacySound_Load(const char* modulePath)
     RegCloseKey(key);
     return sound;
 }
+
+int LegacySound_Save(const char* modulePath, const LegacySound& sound)
+{
+    char subKey[MAX_PATH + sizeof kSaverKey];
+    HKEY key = ModuleKey(modulePath, subKey, sizeof subKey) ? OpenForWriting(subKey) : nullptr;
+    if (!key)
+        return 0;
+    bool ok = WriteDword(key, "Volume", sound.volume);
+    ok = WriteDword(key, "Mute", sound.mute) && ok;
+    RegCloseKey(key);
+    return ok;
+}

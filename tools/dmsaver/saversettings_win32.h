@@ -41,3 +41,4 @@ struct LegacySound {
     int32_t mute;
 };
 LegacySound LegacySound_Load(const char* modulePath);
+int LegacySound_Save(const char* modulePath, const LegacySound& sound);

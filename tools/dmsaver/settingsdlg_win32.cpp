@@ -3,7 +3,8 @@
 // in the user's language, its about text, and the animation's steps a second.  OK saves
 // everything; the next run of the saver hands the values to the module.
 #include "controlvalues.h"
-#include "displaymodule_win32.h"
+#include "legacybridge_win32.h"
+#include "modulecontrols_win32.h"
 #include "modulelist_win32.h"
 #include "player_win32.h"
 #include "resource.h"
@@ -21,24 +22,40 @@ namespace {
 
 // As many rows as the dialog's frame holds; a module with more controls keeps the values
 // of the others as they are.
-constexpr int kMaxShownControls = 6;
+constexpr int kMaxRows = 6;
 // Dialog units of one row of a control inside the frame.
 constexpr int kRowHeight = 18;
 constexpr int kLabelWidth = 80;
 constexpr int kInputWidth = 110;
 constexpr int kValueWidth = 36;
 constexpr int kGap = 4;
+constexpr uint16_t kMaxVolume = 100;
+
+// What a row of the dialog sets: one of the module's controls, or an old module's sound.
+enum RowTarget {
+    RowTarget_Control,
+    RowTarget_Volume,
+    RowTarget_Mute,
+};
+
+struct Row {
+    ControlDesc desc;
+    int32_t value;
+    RowTarget target;
+    int control;  // RowTarget_Control: the control's index
+};
 
 struct SettingsState {
     char saverFolder[MAX_PATH];
     SaverSettings settings;
     ModuleList list;
-    int shownChoice;       // index into list of the module whose controls are shown
-    DisplayModule module;  // its resources, loaded while it is shown
-    ControlDesc controls[HostRecord_ControlValueCount];
-    int32_t values[HostRecord_ControlValueCount];
-    int count;             // descriptors read; -1 when none could be read
-    int shown;             // of which have rows in the dialog
+    int shownChoice;   // index into list of the module whose controls are shown
+    bool readable;     // its controls could be read
+    ModuleControls controls;
+    bool usesSound;    // an old module that plays sound
+    LegacySound sound;
+    Row rows[kMaxRows];
+    int rowCount;
 };
 
 SettingsState g_state;
@@ -74,7 +91,7 @@ HWND MakeControl(HWND dialog, const char* className, const char* text, DWORD sty
 
 void ShowSliderValue(HWND dialog, int index)
 {
-    const ControlDesc& desc = g_state.controls[index];
+    const ControlDesc& desc = g_state.rows[index].desc;
     int value = static_cast<int>(
         SendDlgItemMessageA(dialog, IDC_CONTROL_INPUT(index), TBM_GETPOS, 0, 0));
     char text[32];
@@ -84,8 +101,8 @@ void ShowSliderValue(HWND dialog, int index)
 
 void MakeRow(HWND dialog, int index, int left, int top)
 {
-    const ControlDesc& desc = g_state.controls[index];
-    int32_t value = g_state.values[index];
+    const ControlDesc& desc = g_state.rows[index].desc;
+    int32_t value = g_state.rows[index].value;
     if (desc.kind == ControlKind_CheckBox) {
         MakeControl(dialog, "BUTTON", desc.label, BS_AUTOCHECKBOX | WS_TABSTOP,
                     IDC_CONTROL_INPUT(index),
@@ -109,13 +126,13 @@ void MakeRow(HWND dialog, int index, int left, int top)
 
 void DestroyRows(HWND dialog)
 {
-    for (int i = 0; i < kMaxShownControls; ++i) {
+    for (int i = 0; i < kMaxRows; ++i) {
         const int ids[] = {IDC_CONTROL_LABEL(i), IDC_CONTROL_INPUT(i), IDC_CONTROL_VALUE(i)};
         for (int id : ids)
             if (HWND control = GetDlgItem(dialog, id))
                 DestroyWindow(control);
     }
-    g_state.shown = 0;
+    g_state.rowCount = 0;
 }
 
 // The frame's inside, in dialog units, where the rows go.
@@ -152,41 +169,74 @@ void ShowAbout(HWND dialog)
     SetWindowTextA(about, "");
     const char* rtf;
     size_t size;
-    if (!g_state.module.library || !DisplayModule_AboutRtf(g_state.module, &rtf, &size))
+    if (!g_state.controls.module.library ||
+        !DisplayModule_AboutRtf(g_state.controls.module, &rtf, &size))
         return;
     RtfSource source = {rtf, size};
     EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, ReadRtf};
     SendMessageA(about, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
 }
 
-// Reads the chosen module's descriptors and values; shows a fault in the message line.
+// The controls an old module shows and whether it plays sound, as the bridge finds out
+// by asking the module; without the bridge every control shows and there is no sound.
+int OldModuleMask(const ModuleChoice& choice)
+{
+    LegacyBridge bridge;
+    if (!LegacyBridge_Load(&bridge))
+        return LegacyBridge_ControlMask;
+    int mask = bridge.visibility(choice.path, g_state.controls.values);
+    LegacyBridge_Free(&bridge);
+    return mask < 0 ? LegacyBridge_ControlMask : mask;
+}
+
+Row SoundRow(RowTarget target, int labelId, int32_t value)
+{
+    Row row = {};
+    row.target = target;
+    row.value = value;
+    row.desc.kind = target == RowTarget_Volume ? ControlKind_Slider : ControlKind_CheckBox;
+    if (!LoadStringA(hMainInstance, labelId, row.desc.label, sizeof row.desc.label))
+        row.desc.label[0] = '\0';
+    if (target == RowTarget_Volume) {
+        row.desc.maximum = kMaxVolume;
+        lstrcpynA(row.desc.units, "%", sizeof row.desc.units);
+    }
+    return row;
+}
+
+void AddRow(const Row& row)
+{
+    if (g_state.rowCount < kMaxRows)
+        g_state.rows[g_state.rowCount++] = row;
+}
+
+// Reads the chosen module's controls and values into rows; shows a fault, or why there
+// is nothing to set, in the message line.
 void LoadChoice(HWND dialog, const ModuleChoice& choice)
 {
-    g_state.count = -1;
-    char error[512];
-    int loaded = choice.old ? DisplayModule_OpenResources(choice.path, &g_state.module)
-                            : DisplayModule_Load(choice.path, &g_state.module, error,
-                                                 sizeof error);
-    if (!loaded) {
-        HMODULE file = LoadLibraryExA(choice.path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        SetMessage(dialog, file ? IDS_NO_ENTRY : IDS_CANNOT_LOAD, choice.path);
-        if (file)
-            FreeLibrary(file);
+    int fault = 0;
+    g_state.readable = ModuleControls_Open(choice, &g_state.controls, &fault) != 0;
+    if (!g_state.readable) {
+        SetMessage(dialog, fault, choice.path);
         return;
     }
-    g_state.count = DisplayModule_ReadControls(g_state.module, g_state.controls,
-                                               HostRecord_ControlValueCount, nullptr);
-    if (g_state.count < 0) {
-        SetMessage(dialog, IDS_BAD_CONTROLS, choice.path);
-        return;
+    int mask = choice.old ? OldModuleMask(choice) : LegacyBridge_ControlMask;
+    bool cut = false;
+    for (int i = 0; i < g_state.controls.count; ++i) {
+        if (choice.old && !(mask & (1 << i)))
+            continue;
+        cut = cut || g_state.rowCount == kMaxRows;
+        AddRow(Row{g_state.controls.desc[i], g_state.controls.values[i], RowTarget_Control, i});
     }
-    int32_t stored[HostRecord_ControlValueCount];
-    bool present[HostRecord_ControlValueCount];
-    ModuleValues_Load(choice.path, stored, present, g_state.count);
-    ControlValues_Start(g_state.controls, g_state.count, stored, present, g_state.values);
-    if (g_state.count == 0)
+    g_state.usesSound = choice.old && (mask & LegacyBridge_UsesSound);
+    if (g_state.usesSound) {
+        g_state.sound = LegacySound_Load(choice.path);
+        AddRow(SoundRow(RowTarget_Volume, IDS_VOLUME, g_state.sound.volume));
+        AddRow(SoundRow(RowTarget_Mute, IDS_MUTE, g_state.sound.mute));
+    }
+    if (g_state.rowCount == 0)
         SetMessage(dialog, IDS_NO_SETTINGS, ModuleChoice_Name(choice));
-    else if (g_state.count > kMaxShownControls)
+    else if (cut)
         SetMessage(dialog, IDS_TOO_MANY_CONTROLS, ModuleChoice_Name(choice));
     else
         SetMessage(dialog, 0, nullptr);
@@ -195,20 +245,18 @@ void LoadChoice(HWND dialog, const ModuleChoice& choice)
 void ShowChoice(HWND dialog, int index)
 {
     DestroyRows(dialog);
-    DisplayModule_Free(&g_state.module);
-    g_state.count = -1;
+    ModuleControls_Close(&g_state.controls);
+    g_state.readable = false;
+    g_state.usesSound = false;
     g_state.shownChoice = index;
-    if (index >= 0 && index < g_state.list.count) {
+    if (index >= 0 && index < g_state.list.count)
         LoadChoice(dialog, g_state.list.choices[index]);
-    } else {
+    else
         SetMessage(dialog, IDS_NO_MODULE, g_state.saverFolder);
-    }
     int left, top;
     RowArea(dialog, &left, &top);
-    for (int i = 0; i < g_state.count && i < kMaxShownControls; ++i) {
+    for (int i = 0; i < g_state.rowCount; ++i)
         MakeRow(dialog, i, left, top + i * kRowHeight);
-        g_state.shown = i + 1;
-    }
     ShowAbout(dialog);
 }
 
@@ -258,7 +306,6 @@ void ListModules(HWND dialog)
 BOOL OnInitDialog(HWND dialog)
 {
     memset(&g_state, 0, sizeof g_state);
-    g_state.count = -1;
     ModuleList_SaverFolder(g_state.saverFolder, sizeof g_state.saverFolder);
     SaverSettings_Load(&g_state.settings);
     SetDlgItemTextA(dialog, IDC_OLD_FOLDER, g_state.settings.oldModuleFolder);
@@ -277,17 +324,36 @@ void OnListOld(HWND dialog)
     ListModules(dialog);
 }
 
-void ReadShownValues(HWND dialog)
+// The rows' values as the user left them, back into the module's values and the sound.
+void ReadRows(HWND dialog)
 {
-    for (int i = 0; i < g_state.shown; ++i) {
+    for (int i = 0; i < g_state.rowCount; ++i) {
+        const Row& row = g_state.rows[i];
         int32_t value;
-        if (g_state.controls[i].kind == ControlKind_CheckBox)
+        if (row.desc.kind == ControlKind_CheckBox)
             value = IsDlgButtonChecked(dialog, IDC_CONTROL_INPUT(i)) == BST_CHECKED;
         else
             value = static_cast<int32_t>(
                 SendDlgItemMessageA(dialog, IDC_CONTROL_INPUT(i), TBM_GETPOS, 0, 0));
-        g_state.values[i] = ControlValue_Clamp(g_state.controls[i], value);
+        value = ControlValue_Clamp(row.desc, value);
+        if (row.target == RowTarget_Control)
+            g_state.controls.values[row.control] = value;
+        else if (row.target == RowTarget_Volume)
+            g_state.sound.volume = value;
+        else
+            g_state.sound.mute = value;
     }
+}
+
+int StepsFromDialog(HWND dialog, int current)
+{
+    BOOL number = FALSE;
+    UINT steps = GetDlgItemInt(dialog, IDC_STEPS, &number, FALSE);
+    if (!number)
+        return current;
+    return steps < SaverSettings_MinSteps   ? SaverSettings_MinSteps
+           : steps > SaverSettings_MaxSteps ? SaverSettings_MaxSteps
+                                            : static_cast<int>(steps);
 }
 
 void OnOk(HWND dialog)
@@ -295,21 +361,18 @@ void OnOk(HWND dialog)
     SaverSettings& settings = g_state.settings;
     GetDlgItemTextA(dialog, IDC_OLD_FOLDER, settings.oldModuleFolder,
                     sizeof settings.oldModuleFolder);
-    BOOL number = FALSE;
-    UINT steps = GetDlgItemInt(dialog, IDC_STEPS, &number, FALSE);
-    if (number)
-        settings.stepsPerSecond = steps < SaverSettings_MinSteps   ? SaverSettings_MinSteps
-                                  : steps > SaverSettings_MaxSteps ? SaverSettings_MaxSteps
-                                                                   : static_cast<int>(steps);
+    settings.stepsPerSecond = StepsFromDialog(dialog, settings.stepsPerSecond);
     bool saved = true;
     if (g_state.shownChoice >= 0 && g_state.shownChoice < g_state.list.count) {
         const ModuleChoice& choice = g_state.list.choices[g_state.shownChoice];
         lstrcpynA(settings.modulePath, choice.path, sizeof settings.modulePath);
         settings.oldModule = choice.old;
-        if (g_state.count > 0) {
-            ReadShownValues(dialog);
-            saved = ModuleValues_Save(choice.path, g_state.values, g_state.count);
-        }
+        ReadRows(dialog);
+        if (g_state.readable && g_state.controls.count > 0)
+            saved = ModuleValues_Save(choice.path, g_state.controls.values,
+                                      g_state.controls.count);
+        if (g_state.usesSound)
+            saved = LegacySound_Save(choice.path, g_state.sound) && saved;
     }
     saved = SaverSettings_Save(settings) && saved;
     if (!saved) {
@@ -344,7 +407,7 @@ BOOL OnCommand(HWND dialog, int id, int code)
 
 void OnSliderMoved(HWND dialog, HWND slider)
 {
-    for (int i = 0; i < g_state.shown; ++i)
+    for (int i = 0; i < g_state.rowCount; ++i)
         if (GetDlgItem(dialog, IDC_CONTROL_INPUT(i)) == slider)
             ShowSliderValue(dialog, i);
 }
@@ -363,7 +426,7 @@ WINBOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wPar
         OnSliderMoved(dialog, reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_DESTROY:
-        DisplayModule_Free(&g_state.module);
+        ModuleControls_Close(&g_state.controls);
         return FALSE;
     default:
         return FALSE;
