@@ -70,11 +70,12 @@ void SortFrom(ModuleList* list, int first)
 int ModuleList_SaverFolder(char* folder, size_t folderSize)
 {
     DWORD length = GetModuleFileNameA(nullptr, folder, static_cast<DWORD>(folderSize));
-    if (length == 0 || length >= folderSize)
+    char* slash = length > 0 && length < folderSize ? strrchr(folder, '\\') : nullptr;
+    if (!slash) {
+        if (folderSize > 0)
+            folder[0] = '\0';
         return 0;
-    char* slash = strrchr(folder, '\\');
-    if (!slash)
-        return 0;
+    }
     slash[1] = '\0';
     return 1;
 }

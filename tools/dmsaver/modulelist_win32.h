@@ -23,8 +23,8 @@ struct ModuleList {
     int count;
 };
 
-// The folder of the running saver, with its trailing backslash; 0 when its path does not
-// fit.
+// The folder of the running saver, with its trailing backslash; 0 (and an empty folder)
+// when its path does not fit.
 int ModuleList_SaverFolder(char* folder, size_t folderSize);
 
 // The new modules beside the saver first, then the old ones of oldFolder (may be empty),

@@ -5,7 +5,7 @@
 //   StepsPerSecond  (dword)  animation steps a second
 // and, per module, in a subkey named after the module's file name:
 //   Control1 ... ControlN (dword) the control values, in descriptor order
-//   Volume, Mute          (dword) an old module's sound settings
+//   Volume, Mute          (dword) an old module's sound: volume in percent, mute 0 or 1
 // Nothing read from there is trusted: a value of the wrong type or size counts as missing,
 // and numbers are brought into range by their users.
 #pragma once
