@@ -39,8 +39,9 @@ ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
             -v hz="$(getconf CLK_TCK)" -v ns="$(( $(date +%s%N) - started ))" \
             -v steps="$steps" -v size="$measured_size" \
             'BEGIN { s = ns / 1e9;
-                     printf "saver /s, Towerlight, %s, %3d steps a second: saver %.2f %%, display server %.2f %% of one core\n",
-                            size, steps, 100 * saver / hz / s, 100 * xvfb / hz / s }' ;;
+                     printf "saver /s, Towerlight, %s, %3d steps a second: ", size, steps;
+                     printf "saver %.2f %%, display server %.2f %% of one core\n",
+                            100 * saver / hz / s, 100 * xvfb / hz / s }' ;;
       *) echo "$mark $steps $size" ;;
     esac
   done

@@ -468,7 +468,8 @@ HWND Control(HWND dialog, int id)
 
 int SliderPosition(HWND dialog, int index)
 {
-    return static_cast<int>(SendMessageA(Control(dialog, IDC_CONTROL_INPUT(index)), TBM_GETPOS, 0, 0));
+    HWND slider = Control(dialog, IDC_CONTROL_INPUT(index));
+    return static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0));
 }
 
 } // namespace
