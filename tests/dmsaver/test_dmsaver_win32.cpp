@@ -399,7 +399,7 @@ TEST_F(SaverTest, PreviewPlaysInTheGivenWindowUntilItGoes)
     saver.Add("dmsaver-fixtures\\recorder.dm");
     PreviewParent parent;
     ASSERT_NE(nullptr, parent.Window());
-    SaverProcess process(saver, "/p " + parent.Handle());
+    SaverProcess process(saver, "/P:" + parent.Handle());
     HWND preview = parent.FindPreview();
     ASSERT_NE(nullptr, preview);
     RECT parentArea, previewArea;
@@ -644,12 +644,14 @@ TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
     saver.Add("Towerlight.dm");
     InstallBridge(&saver, true);
     saver.Add("relic16.dll", "old\\relic16.dll");  // the bridge's own file is no module
-    SetString(kSaverKey, "OldModuleFolder", saver.Path("old"));
 
     SaverProcess process(saver, "/c");
     HWND dialog = process.FindWindowOfClass("#32770");
     ASSERT_NE(nullptr, dialog);
     HWND picker = Control(dialog, IDC_MODULE);
+    EXPECT_EQ(1, SendMessageA(picker, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(Ui_Ok, Ui_SetText(Control(dialog, IDC_OLD_FOLDER), saver.Path("old").c_str(), 2000));
+    EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDC_LIST_OLD), 5000));
     EXPECT_EQ(3, SendMessageA(picker, CB_GETCOUNT, 0, 0));
     EXPECT_EQ("Towerlight.dm", WindowText(picker));
     auto pick = [&](int index) {
@@ -689,6 +691,7 @@ TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
     EXPECT_EQ(0u, process.WaitForExit());
 
     EXPECT_EQ(saver.Path("old\\legacy_module.dll"), GetString(kSaverKey, "Module"));
+    EXPECT_EQ(saver.Path("old"), GetString(kSaverKey, "OldModuleFolder"));
     const std::string moduleKey = std::string(kSaverKey) + "\\legacy_module.dll";
     const struct {
         const char* key;
@@ -756,13 +759,25 @@ TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)
     }
 }
 
-TEST_F(SaverTest, PasswordRequestIsAnsweredWithNoPasswordSupport)
+TEST_F(SaverTest, PasswordAndUnknownCommandsAreAnsweredInAMessage)
 {
-    Installation saver;
-    SaverProcess process(saver, "/a 1");
-    UiMessageBox box;
-    ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(process.Id(), 0, 15000, &box));
-    EXPECT_EQ("This screen saver has no password of its own.", std::string(box.text));
-    EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, IDOK, 5000));
-    EXPECT_EQ(0u, process.WaitForExit());
+    const struct {
+        const char* arguments;
+        const char* text;
+        DWORD exitCode;
+    } cases[] = {
+        {"/a 1", "This screen saver has no password of its own.", 0},
+        {"/x", "Unknown command line. Use /s, /p window, /c or /a window.", 2},
+        {"/p", "Unknown command line. Use /s, /p window, /c or /a window.", 2},
+    };
+    for (const auto& c : cases) {
+        Installation saver;
+        SaverProcess process(saver, c.arguments);
+        UiMessageBox box;
+        ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(process.Id(), 0, 15000, &box)) << c.arguments;
+        EXPECT_EQ(c.text, std::string(box.text)) << c.arguments;
+        EXPECT_EQ("Duskmere", std::string(box.caption)) << c.arguments;
+        EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, IDOK, 5000));
+        EXPECT_EQ(c.exitCode, process.WaitForExit()) << c.arguments;
+    }
 }
