@@ -86,7 +86,7 @@ bool Measure(const char* saver, DWORD steps, int seconds)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

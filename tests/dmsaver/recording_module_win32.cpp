@@ -26,7 +26,7 @@ void Log(const char* line)
     fclose(file);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {

@@ -27,7 +27,7 @@ ControlDesc CheckBox(int32_t defaultValue)
     return d;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ControlValues, ClampsToTheDescriptorsRange)
 {

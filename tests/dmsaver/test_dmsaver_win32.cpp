@@ -35,7 +35,7 @@ bool Contains(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
-template <typename Condition>
+template<typename Condition>
 bool Eventually(Condition condition, DWORD timeoutMs = 10000)
 {
     for (DWORD waited = 0;; waited += 50) {
@@ -81,8 +81,8 @@ bool SaveScreenArea(HWND window, const std::string& path)
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     bool ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) &&
-              GdiFlush() &&
-              WicPng_WriteBgra(path.c_str(), pixels, width, height, width * 4, WicPng_Opaque);
+        GdiFlush() &&
+        WicPng_WriteBgra(path.c_str(), pixels, width, height, width * 4, WicPng_Opaque);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -113,8 +113,7 @@ public:
     {
         if (as.empty())
             as = fromBin.substr(fromBin.find_last_of('\\') + 1);
-        EXPECT_TRUE(CopyFileA((BinFolder() + fromBin).c_str(), Path(as).c_str(), FALSE))
-            << fromBin;
+        EXPECT_TRUE(CopyFileA((BinFolder() + fromBin).c_str(), Path(as).c_str(), FALSE)) << fromBin;
     }
     void AddFolder(const std::string& name) { CreateDirectoryA(Path(name).c_str(), nullptr); }
     std::string Path(const std::string& name) const { return folder_ / name; }
@@ -135,8 +134,8 @@ public:
         buffer.push_back('\0');
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        started_ = CreateProcessA(scr.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0,
-                                  nullptr, installation.Folder().c_str(), &startup, &process_);
+        started_ = CreateProcessA(scr.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  installation.Folder().c_str(), &startup, &process_);
     }
     ~SaverProcess()
     {
@@ -197,9 +196,11 @@ public:
     HWND FindPreview(DWORD timeoutMs = 15000) const
     {
         HWND preview = nullptr;
-        Eventually([&] { return (preview = FindWindowExA(window_, nullptr, kSaverClass,
-                                                         nullptr)) != nullptr; },
-                   timeoutMs);
+        Eventually(
+            [&] {
+                return (preview = FindWindowExA(window_, nullptr, kSaverClass, nullptr)) != nullptr;
+            },
+            timeoutMs);
         return preview;
     }
 
@@ -217,8 +218,8 @@ private:
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
         self->window_ = CreateWindowA(wc.lpszClassName, "preview parent",
                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40,
-                                      frame.right - frame.left, frame.bottom - frame.top,
-                                      nullptr, nullptr, wc.hInstance, nullptr);
+                                      frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                      nullptr, wc.hInstance, nullptr);
         SetEvent(self->ready_);
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -253,8 +254,9 @@ protected:
 
     static void SetString(const char* subKey, const char* name, const std::string& value)
     {
-        ASSERT_EQ(ERROR_SUCCESS, SHSetValueA(HKEY_CURRENT_USER, subKey, name, REG_SZ,
-                                             value.c_str(), static_cast<DWORD>(value.size() + 1)));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  SHSetValueA(HKEY_CURRENT_USER, subKey, name, REG_SZ, value.c_str(),
+                              static_cast<DWORD>(value.size() + 1)));
     }
     static void SetDword(const char* subKey, const char* name, DWORD value)
     {
@@ -264,9 +266,8 @@ protected:
     static bool GetDword(const char* subKey, const char* name, DWORD* value)
     {
         DWORD type = 0, size = sizeof *value;
-        return SHGetValueA(HKEY_CURRENT_USER, subKey, name, &type, value, &size) ==
-                   ERROR_SUCCESS &&
-               type == REG_DWORD;
+        return SHGetValueA(HKEY_CURRENT_USER, subKey, name, &type, value, &size) == ERROR_SUCCESS &&
+            type == REG_DWORD;
     }
     static std::string GetString(const char* subKey, const char* name)
     {
@@ -349,7 +350,7 @@ void MoveTheMouse(HWND window, const SaverProcess& process)
     PostMove(window, 12, 3, start);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SaverTest, ScreenRunPlaysUntilAKeyAClickOrAMoveBeyondAFewPixels)
 {
@@ -364,9 +365,11 @@ TEST_F(SaverTest, ScreenRunPlaysUntilAKeyAClickOrAMoveBeyondAFewPixels)
         int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
         // The whole screen, the descriptors' defaults, and End after the steps.
-        EXPECT_TRUE(Contains(log, "initialize values 27 34 1 0 size " + std::to_string(width) +
-                                      "x" + std::to_string(height)))
-            << c.name << "\n" << log;
+        EXPECT_TRUE(Contains(log,
+                             "initialize values 27 34 1 0 size " + std::to_string(width) + "x" +
+                                 std::to_string(height)))
+            << c.name << "\n"
+            << log;
         EXPECT_GT(RecordedFrames(log), 0) << c.name << "\n" << log;
     }
 }
@@ -472,7 +475,7 @@ int SliderPosition(HWND dialog, int index)
     return static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0));
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SaverTest, SettingsShowTowerlightsControlsInTheUsersLanguage)
 {
@@ -594,7 +597,7 @@ void InstallBridge(Installation* saver, bool soundLibrary)
     saver->Add("bridge-fixtures\\module\\legacy_module.dll", "old\\plain_module.dll");
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SaverTest, OldModulePlaysThroughTheBridgeAndItsTextIsShown)
 {
@@ -632,8 +635,7 @@ TEST_F(SaverTest, OldModuleThatCannotStartIsReported)
     ASSERT_NE(nullptr, window);
     const std::string expected =
         "The old module did not start: legacy_module.dll: Unable to load dm_snd.dll";
-    EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; }))
-        << WindowText(window);
+    EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; })) << WindowText(window);
     EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
     EXPECT_EQ(0u, process.WaitForExit());
 }
@@ -698,11 +700,9 @@ TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
         const char* name;
         DWORD value;
     } stored[] = {
-        {kSaverKey, "OldModule", 1},
-        {moduleKey.c_str(), "Control1", 27},
+        {kSaverKey, "OldModule", 1},         {moduleKey.c_str(), "Control1", 27},
         {moduleKey.c_str(), "Control2", 34},  // hidden, kept at its default
-        {moduleKey.c_str(), "Control3", 1},
-        {moduleKey.c_str(), "Volume", 40},
+        {moduleKey.c_str(), "Control3", 1},  {moduleKey.c_str(), "Volume", 40},
         {moduleKey.c_str(), "Mute", 1},
     };
     for (const auto& v : stored) {

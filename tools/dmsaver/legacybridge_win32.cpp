@@ -8,14 +8,14 @@ namespace {
 
 const char kBridgeName[] = "relic32.dll";
 
-template <typename T>
+template<typename T>
 void Bind(HMODULE library, const char* name, T* function)
 {
     // Through void*: FARPROC and the export's own type differ in their arguments.
     *function = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-} // namespace
+}  // namespace
 
 int LegacyBridge_Load(LegacyBridge* bridge)
 {

@@ -13,8 +13,8 @@ constexpr int LegacyBridge_UsesSound = 0x10;
 
 struct LegacyBridge {
     HMODULE library;
-    int (*load)(HWND window, HDC dc, const int32_t* values, int volume, int mute,
-                const char* path, char* text, int textMax);
+    int (*load)(HWND window, HDC dc, const int32_t* values, int volume, int mute, const char* path,
+                char* text, int textMax);
     void (*unload)(void);
     int (*message)(int message, char* text, int textMax);
     void (*setValues)(int volume, int mute, const int32_t* values);

@@ -23,8 +23,8 @@ int ModuleControls_Open(const ModuleChoice& choice, ModuleControls* controls, in
         return 0;
     }
     if (controls->module.library)
-        controls->count = DisplayModule_ReadControls(controls->module, controls->desc, capacity,
-                                                     nullptr);
+        controls->count =
+            DisplayModule_ReadControls(controls->module, controls->desc, capacity, nullptr);
     if (controls->count < 0) {
         *fault = IDS_BAD_CONTROLS;
         ModuleControls_Close(controls);

@@ -65,7 +65,7 @@ void SortFrom(ModuleList* list, int first)
     qsort(list->choices + first, list->count - first, sizeof(ModuleChoice), CompareNames);
 }
 
-} // namespace
+}  // namespace
 
 int ModuleList_SaverFolder(char* folder, size_t folderSize)
 {

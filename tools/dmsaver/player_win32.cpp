@@ -27,8 +27,8 @@ void Fail(Player* player, int id, const char* argument)
 void BeginModule(Player* player)
 {
     HostSession_Begin(&player->session, player->controls.module.entry, player->canvas->Dc(),
-                      player->canvas->Width(), player->canvas->Height(),
-                      player->controls.values, player->controls.count);
+                      player->canvas->Width(), player->canvas->Height(), player->controls.values,
+                      player->controls.count);
     player->playingModule = true;
 }
 
@@ -70,7 +70,7 @@ RECT LineRect(const Player* player, HDC dc)
     return rect;
 }
 
-} // namespace
+}  // namespace
 
 void Saver_Message(int id, const char* argument, char* out, size_t outSize)
 {
@@ -160,8 +160,8 @@ void Player_Present(const Player* player, HDC dc)
         ExcludeClipRect(dc, lineRect.left, lineRect.top, lineRect.right, lineRect.bottom);
     }
     if (player->canvas)
-        BitBlt(dc, 0, 0, player->canvas->Width(), player->canvas->Height(), player->canvas->Dc(),
-               0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, player->canvas->Width(), player->canvas->Height(), player->canvas->Dc(), 0,
+               0, SRCCOPY);
     else
         PatBlt(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), BLACKNESS);
     RestoreDC(dc, saved);

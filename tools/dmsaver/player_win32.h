@@ -21,8 +21,8 @@ struct Player {
     HWND window;
     DibCanvas* canvas;
     char modulePath[MAX_PATH];
-    bool playingModule;  // a new module between Initialize and End
-    bool playingLegacy;  // an old module loaded through the bridge
+    bool playingModule;       // a new module between Initialize and End
+    bool playingLegacy;       // an old module loaded through the bridge
     ModuleControls controls;  // values: what the module plays with now
     HostSession session;
     LegacyBridge bridge;

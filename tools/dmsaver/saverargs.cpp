@@ -32,16 +32,21 @@ uintptr_t ParseWindow(const char* p, const char** rest)
 SaverRun RunOfLetter(char letter)
 {
     switch (tolower(static_cast<unsigned char>(letter))) {
-    case 's': return SaverRun_Screen;
+    case 's':
+        return SaverRun_Screen;
     case 'p':
-    case 'l': return SaverRun_Preview;
-    case 'c': return SaverRun_Settings;
-    case 'a': return SaverRun_Password;
-    default: return SaverRun_Invalid;
+    case 'l':
+        return SaverRun_Preview;
+    case 'c':
+        return SaverRun_Settings;
+    case 'a':
+        return SaverRun_Password;
+    default:
+        return SaverRun_Invalid;
     }
 }
 
-} // namespace
+}  // namespace
 
 SaverArgs SaverArgs_Parse(const char* commandLine)
 {

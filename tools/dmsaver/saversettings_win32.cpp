@@ -79,7 +79,7 @@ void ValueName(int index, char* name, size_t nameSize)
     snprintf(name, nameSize, "Control%d", index + 1);
 }
 
-} // namespace
+}  // namespace
 
 void SaverSettings_Load(SaverSettings* settings)
 {
@@ -89,15 +89,14 @@ void SaverSettings_Load(SaverSettings* settings)
     if (!key)
         return;
     ReadString(key, "Module", settings->modulePath, sizeof settings->modulePath);
-    ReadString(key, "OldModuleFolder", settings->oldModuleFolder,
-               sizeof settings->oldModuleFolder);
+    ReadString(key, "OldModuleFolder", settings->oldModuleFolder, sizeof settings->oldModuleFolder);
     int32_t value;
     if (ReadDword(key, "OldModule", &value))
         settings->oldModule = value != 0;
     if (ReadDword(key, "StepsPerSecond", &value))
-        settings->stepsPerSecond = value < SaverSettings_MinSteps   ? SaverSettings_MinSteps
-                                   : value > SaverSettings_MaxSteps ? SaverSettings_MaxSteps
-                                                                    : value;
+        settings->stepsPerSecond = value < SaverSettings_MinSteps ? SaverSettings_MinSteps
+            : value > SaverSettings_MaxSteps                      ? SaverSettings_MaxSteps
+                                                                  : value;
     RegCloseKey(key);
 }
 

@@ -70,7 +70,7 @@ void OnPaint(HWND window)
     EndPaint(window, &paint);
 }
 
-} // namespace
+}  // namespace
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -110,9 +110,8 @@ HWND CreateSaverWindow(HWND parent)
     }
     GetCursorPos(&g_startCursor);
     g_cursorKnown = true;
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, kSaverClass, szName, WS_POPUP | WS_VISIBLE,
-                                  left, top, width, height, nullptr, nullptr, hMainInstance,
-                                  nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, kSaverClass, szName, WS_POPUP | WS_VISIBLE, left,
+                                  top, width, height, nullptr, nullptr, hMainInstance, nullptr);
     if (window)
         SetForegroundWindow(window);
     return window;
@@ -141,7 +140,7 @@ int RunSaverWindow(HWND parent)
     }
 }
 
-} // namespace
+}  // namespace
 
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -49,10 +49,10 @@ struct SettingsState {
     char saverFolder[MAX_PATH];
     SaverSettings settings;
     ModuleList list;
-    int shownChoice;   // index into list of the module whose controls are shown
-    bool readable;     // its controls could be read
+    int shownChoice;  // index into list of the module whose controls are shown
+    bool readable;    // its controls could be read
     ModuleControls controls;
-    bool usesSound;    // an old module that plays sound
+    bool usesSound;  // an old module that plays sound
     LegacySound sound;
     Row rows[kMaxRows];
     int rowCount;
@@ -80,10 +80,10 @@ RECT DialogRect(HWND dialog, int left, int top, int width, int height)
 HWND MakeControl(HWND dialog, const char* className, const char* text, DWORD style, int id,
                  const RECT& at)
 {
-    HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, at.left,
-                                   at.top, at.right - at.left, at.bottom - at.top, dialog,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   hMainInstance, nullptr);
+    HWND control =
+        CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top,
+                        at.right - at.left, at.bottom - at.top, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), hMainInstance, nullptr);
     if (control)
         SendMessageA(control, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
     return control;
@@ -92,8 +92,8 @@ HWND MakeControl(HWND dialog, const char* className, const char* text, DWORD sty
 void ShowSliderValue(HWND dialog, int index)
 {
     const ControlDesc& desc = g_state.rows[index].desc;
-    int value = static_cast<int>(
-        SendDlgItemMessageA(dialog, IDC_CONTROL_INPUT(index), TBM_GETPOS, 0, 0));
+    int value =
+        static_cast<int>(SendDlgItemMessageA(dialog, IDC_CONTROL_INPUT(index), TBM_GETPOS, 0, 0));
     char text[32];
     snprintf(text, sizeof text, "%d%s", value, desc.units);
     SetDlgItemTextA(dialog, IDC_CONTROL_VALUE(index), text);
@@ -115,9 +115,9 @@ void MakeRow(HWND dialog, int index, int left, int top)
     HWND slider = MakeControl(dialog, TRACKBAR_CLASSA, "", TBS_HORZ | TBS_NOTICKS | WS_TABSTOP,
                               IDC_CONTROL_INPUT(index),
                               DialogRect(dialog, left + kLabelWidth + kGap, top, kInputWidth, 14));
-    MakeControl(dialog, "STATIC", "", SS_LEFT | SS_NOPREFIX, IDC_CONTROL_VALUE(index),
-                DialogRect(dialog, left + kLabelWidth + kInputWidth + 2 * kGap, top + 2,
-                           kValueWidth, 10));
+    MakeControl(
+        dialog, "STATIC", "", SS_LEFT | SS_NOPREFIX, IDC_CONTROL_VALUE(index),
+        DialogRect(dialog, left + kLabelWidth + kInputWidth + 2 * kGap, top + 2, kValueWidth, 10));
     SendMessageA(slider, TBM_SETRANGEMIN, FALSE, desc.minimum);
     SendMessageA(slider, TBM_SETRANGEMAX, FALSE, desc.maximum);
     SendMessageA(slider, TBM_SETPOS, TRUE, value);
@@ -351,9 +351,9 @@ int StepsFromDialog(HWND dialog, int current)
     UINT steps = GetDlgItemInt(dialog, IDC_STEPS, &number, FALSE);
     if (!number)
         return current;
-    return steps < SaverSettings_MinSteps   ? SaverSettings_MinSteps
-           : steps > SaverSettings_MaxSteps ? SaverSettings_MaxSteps
-                                            : static_cast<int>(steps);
+    return steps < SaverSettings_MinSteps ? SaverSettings_MinSteps
+        : steps > SaverSettings_MaxSteps  ? SaverSettings_MaxSteps
+                                          : static_cast<int>(steps);
 }
 
 void OnOk(HWND dialog)
@@ -369,8 +369,7 @@ void OnOk(HWND dialog)
         settings.oldModule = choice.old;
         ReadRows(dialog);
         if (g_state.readable && g_state.controls.count > 0)
-            saved = ModuleValues_Save(choice.path, g_state.controls.values,
-                                      g_state.controls.count);
+            saved = ModuleValues_Save(choice.path, g_state.controls.values, g_state.controls.count);
         if (g_state.usesSound)
             saved = LegacySound_Save(choice.path, g_state.sound) && saved;
     }
@@ -397,8 +396,9 @@ BOOL OnCommand(HWND dialog, int id, int code)
         return TRUE;
     case IDC_MODULE:
         if (code == CBN_SELCHANGE)
-            ShowChoice(dialog, static_cast<int>(
-                                   SendDlgItemMessageA(dialog, IDC_MODULE, CB_GETCURSEL, 0, 0)));
+            ShowChoice(
+                dialog,
+                static_cast<int>(SendDlgItemMessageA(dialog, IDC_MODULE, CB_GETCURSEL, 0, 0)));
         return TRUE;
     default:
         return FALSE;
@@ -412,10 +412,9 @@ void OnSliderMoved(HWND dialog, HWND slider)
             ShowSliderValue(dialog, i);
 }
 
-} // namespace
+}  // namespace
 
-WINBOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
-                                          LPARAM lParam)
+WINBOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
