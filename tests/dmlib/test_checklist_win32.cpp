@@ -573,8 +573,9 @@ TEST(CheckListLifecycle, DrawsTheStoredStateOfEachItem)
 TEST(CheckListText, KeepsWholeCharactersOfTheFirst1001BytesDbcs)
 {
     const char* locale = getenv("LC_ALL");
-    if (locale && strncmp(locale, "ja", 2) == 0)
+    if (locale && strncmp(locale, "ja", 2) == 0) {
         ASSERT_EQ(932u, GetACP()) << "the platform did not take the locale's code page";
+    }
     PlainList window;
     ASSERT_TRUE(CheckList_Init(window.list()));
     std::string hiragana;  // 0x82 0xA0 is one character in code page 932, two in 1252
