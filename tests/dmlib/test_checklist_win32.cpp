@@ -598,3 +598,35 @@ TEST(CheckListText, KeepsWholeCharactersOfTheFirst1001BytesDbcs)
         EXPECT_EQ(cases[i].text.substr(0, cases[i].kept), kept.substr(0, length)) << "case " << i;
     }
 }
+
+// Items the list box holds past the 500 with states (added behind the check list's
+// back) are never toggled, by Space or by a press, and nobody is told of them.
+TEST(CheckListLifecycle, PositionsPast499AreNeverToggled)
+{
+    PlainList window;
+    ASSERT_TRUE(CheckList_Init(window.list()));
+    for (int i = 0; i < CL_MAX_ITEMS; ++i)
+        ASSERT_EQ(i, CheckList_AddItem(window.list(), "item", CL_Unchecked));
+    ASSERT_EQ(500, int(SendMessageA(window.list(), LB_ADDSTRING, 0, (LPARAM) "extra")));
+    const int itemHeight = int(SendMessageA(window.list(), LB_GETITEMHEIGHT, 0, 0));
+
+    for (int position : {499, 500}) {
+        SendMessageA(window.list(), LB_SETCURSEL, position, 0);
+        SendMessageA(window.list(), WM_KEYDOWN, VK_SPACE, 0);
+        RECT item = {};
+        SendMessageA(window.list(), LB_GETITEMRECT, position, (LPARAM)&item);
+        SendMessageA(window.list(), WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(itemHeight / 2, (item.top + item.bottom) / 2));
+        SendMessageA(window.list(), WM_LBUTTONUP, 0,
+                     MAKELPARAM(itemHeight / 2, (item.top + item.bottom) / 2));
+    }
+    std::string told;
+    MSG message;
+    while (PeekMessageA(&message, window.parent(), CLN_SELCHANGE, CLN_SELCHANGE, PM_REMOVE))
+        told += std::to_string(message.wParam) + " " + std::to_string(message.lParam) + "\n";
+    // Space checks 499, the press unchecks it again; 500 never changes.
+    EXPECT_EQ("499 1\n499 0\n", told);
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 499));
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 500));
+    EXPECT_EQ(0, CheckList_GetSelCount(window.list()));
+}
