@@ -6,27 +6,9 @@
 
 namespace {
 
-// "\\?\C:\x" and "\\.\C:\x" name the same folder as "C:\x", and "\\?\UNC\srv\shr" the
-// same as "\\srv\shr"; comparing without the prefix keeps it from slipping past.
-void CopyWithoutDevicePrefix(const char* path, char* out)
-{
-    if (strncmp(path, "\\\\?\\", 4) == 0 || strncmp(path, "\\\\.\\", 4) == 0) {
-        const char* rest = path + 4;
-        char marker[5];
-        DmText_CopyPart(marker, rest, 4, sizeof marker);
-        if (DmText_CompareNoCase(marker, "UNC\\") == 0) {
-            out[0] = '\\';
-            DmText_Copy(out + 1, rest + 3, DM_MAX_PATH - 1);
-            return;
-        }
-        path = rest;
-    }
-    DmText_Copy(out, path, DM_MAX_PATH);
-}
-
 void Normalize(const char* path, char* out)
 {
-    CopyWithoutDevicePrefix(path ? path : "", out);
+    CopyPathWithoutDevicePrefix(path ? path : "", out);
     for (;;) {
         size_t length = strlen(out);
         RemoveTrailingBackslash(out);
@@ -53,6 +35,24 @@ bool IsSameOrInside(const char* inner, const char* outer)
 }
 
 }  // namespace
+
+// "\\?\C:\x" and "\\.\C:\x" name the same folder as "C:\x", and "\\?\UNC\srv\shr" the
+// same as "\\srv\shr"; comparing without the prefix keeps it from slipping past.
+void CopyPathWithoutDevicePrefix(const char* path, char* out)
+{
+    if (strncmp(path, "\\\\?\\", 4) == 0 || strncmp(path, "\\\\.\\", 4) == 0) {
+        const char* rest = path + 4;
+        char marker[5];
+        DmText_CopyPart(marker, rest, 4, sizeof marker);
+        if (DmText_CompareNoCase(marker, "UNC\\") == 0) {
+            out[0] = '\\';
+            DmText_Copy(out + 1, rest + 3, DM_MAX_PATH - 1);
+            return;
+        }
+        path = rest;
+    }
+    DmText_Copy(out, path, DM_MAX_PATH);
+}
 
 int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
                           const char* systemDir)

@@ -2,6 +2,8 @@
 // relative names: in each folder its files first, then each subfolder depth first.
 #include <windows.h>
 
+#include <string.h>
+
 #include "dmlib.h"
 
 namespace {
@@ -11,34 +13,56 @@ bool IsDotName(const char* name)
     return name[0] == '.';
 }
 
-// The long, absolute form of path; false when even the absolute form cannot be had.
-bool GetCanonicalPath(const char* path, char* out)
+// The identity of the entry called name in the current directory, by the one spelling
+// that takes a name as it stands: "\\?\" and the full path.  Ordinary paths lose
+// trailing dots and blanks, so "x." would name "x", and " ." the current folder.
+bool GetIdentityOfListedName(const char* currentDir, const char* name, FolderIdentity* identity)
 {
-    char full[DM_MAX_PATH];
-    DWORD length = GetFullPathNameA(path, DM_MAX_PATH, full, nullptr);
-    if (length == 0 || length >= DM_MAX_PATH)
+    const bool isShare = currentDir[0] == '\\' && currentDir[1] == '\\';
+    const char* prefix = isShare ? "\\\\?\\UNC\\" : "\\\\?\\";
+    const char* rest = isShare ? currentDir + 2 : currentDir;
+    const char* separator = *FindLastChar(rest) == '\\' ? "" : "\\";
+    char literal[DM_MAX_PATH];
+    // A cut name would be another entry.
+    if (strlen(prefix) + strlen(rest) + strlen(separator) + strlen(name) >= DM_MAX_PATH)
         return false;
-    length = GetLongPathNameA(full, out, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH)
-        lstrcpynA(out, full, DM_MAX_PATH);
-    return true;
+    lstrcpyA(literal, prefix);
+    lstrcatA(literal, rest);
+    lstrcatA(literal, separator);
+    lstrcatA(literal, name);
+    return GetFolderIdentity(literal, identity) != 0;
 }
 
-bool IsProtectedFolder(const char* path)
+enum EnterResult { ENTERED, SKIPPED, LOST };
+
+// Makes the listed subfolder current, but only when the folder that becomes current is
+// that very one and the guard lets it be emptied; a link inside the tree can lead to a
+// folder that must stay.  After SKIPPED the current directory is unchanged.
+EnterResult EnterSubfolder(const char* name, const ProtectedFolderSet* guard)
 {
-    char full[DM_MAX_PATH];
-    char windowsDir[DM_MAX_PATH];
-    char systemDir[DM_MAX_PATH];
-    char rawDir[DM_MAX_PATH];
-    if (!GetCanonicalPath(path, full))
-        return true;
-    UINT length = GetWindowsDirectoryA(rawDir, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH || !GetCanonicalPath(rawDir, windowsDir))
-        return true;
-    length = GetSystemDirectoryA(rawDir, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH || !GetCanonicalPath(rawDir, systemDir))
-        return true;
-    return IsProtectedFolderPath(full, windowsDir, systemDir) != 0;
+    char currentDir[DM_MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, currentDir);
+    FolderIdentity here;
+    FolderIdentity meant;
+    if (length == 0 || length >= DM_MAX_PATH || !GetFolderIdentity(currentDir, &here) ||
+        !GetIdentityOfListedName(currentDir, name, &meant) ||
+        FolderIdentity_IsSame(&meant, &here))
+        return SKIPPED;
+    if (!SetCurrentDirectoryA(name))
+        return SKIPPED;
+    FolderIdentity landed;
+    if (GetFolderIdentity(".", &landed) && FolderIdentity_IsSame(&landed, &meant) &&
+        !ProtectedFolderSet_Holds(guard, "."))
+        return ENTERED;
+    return SetCurrentDirectoryA(currentDir) ? SKIPPED : LOST;
+}
+
+// Back to the folder the walk came from; false when ".." leads anywhere else.
+bool LeaveSubfolder(const FolderIdentity& parent)
+{
+    FolderIdentity landed;
+    return SetCurrentDirectoryA("..") && GetFolderIdentity(".", &landed) &&
+           FolderIdentity_IsSame(&landed, &parent);
 }
 
 // Read-only files are left alone (attributes are never changed here); hidden and
@@ -56,12 +80,16 @@ void DeleteFilesOfCurrentDirectory()
     FindClose(search);
 }
 
-// Empties the current directory.  A subfolder that cannot be entered is skipped, so the
-// walk never works on in the wrong folder.  Returns false when the walk lost its place
-// (".." could not be made current again): nothing more may be deleted then.
-bool EmptyCurrentDirectory()
+// Empties the current directory.  A subfolder that cannot be entered, or is not the
+// folder its name promised, is skipped, so the walk never works on in the wrong folder.
+// Returns false when the walk lost its place (it could not get back to a folder it
+// had entered): nothing more may be deleted then.
+bool EmptyCurrentDirectory(const ProtectedFolderSet* guard)
 {
     DeleteFilesOfCurrentDirectory();
+    FolderIdentity here;
+    if (!GetFolderIdentity(".", &here))
+        return true;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA("*.*", &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -78,9 +106,10 @@ bool EmptyCurrentDirectory()
             RemoveDirectoryA(name);
             continue;
         }
-        if (!SetCurrentDirectoryA(name))
+        EnterResult entered = EnterSubfolder(name, guard);
+        if (entered == SKIPPED)
             continue;
-        if (!EmptyCurrentDirectory() || !SetCurrentDirectoryA("..")) {
+        if (entered == LOST || !EmptyCurrentDirectory(guard) || !LeaveSubfolder(here)) {
             inPlace = false;
             break;
         }
@@ -94,16 +123,22 @@ bool EmptyCurrentDirectory()
 
 void RemoveTree(const char* path)
 {
-    if (!IsDir(path) || IsProtectedFolder(path))
+    if (!IsDir(path) || IsProtectedFolder(path, nullptr, 0))
         return;
     char saved[DM_MAX_PATH];
     DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, saved);
     // Without the way back the caller's current directory could not be given back.
     if (length == 0 || length >= DM_MAX_PATH)
         return;
-    if (!SetCurrentDirectoryA(path))
-        return;
-    EmptyCurrentDirectory();
-    SetCurrentDirectoryA(saved);
-    RemoveDirectoryA(path);
+    ProtectedFolderSet* guard = ProtectedFolderSet_Create(nullptr, 0);
+    // The folder that became current is judged again: it is what the walk empties.
+    if (guard && SetCurrentDirectoryA(path)) {
+        bool mayEmpty = !ProtectedFolderSet_Holds(guard, ".");
+        if (mayEmpty)
+            EmptyCurrentDirectory(guard);
+        SetCurrentDirectoryA(saved);
+        if (mayEmpty)
+            RemoveDirectoryA(path);
+    }
+    ProtectedFolderSet_Free(&guard);
 }

@@ -205,6 +205,9 @@ void DeleteRegValue(HKEY rootKey, const char* subKey, const char* valueName);
 // three paths are absolute; case and one trailing backslash do not matter.
 int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
                           const char* systemDir);
+// path without a leading "\\?\" or "\\.\" (and "\\?\UNC\srv" as "\\srv") into out,
+// DM_MAX_PATH bytes: the same folder in the spelling that path text functions know.
+void CopyPathWithoutDevicePrefix(const char* path, char* out);
 
 // Win32 code.
 //
@@ -218,6 +221,32 @@ int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
 // DM_GUARD_ALLOW_PROGRAM_FOLDER is set (a complete uninstall removes it).
 enum { DM_GUARD_ALLOW_PROGRAM_FOLDER = 1 };
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags);
+
+// What the guard compares: the same for every path that reaches the folder.
+struct FolderIdentity {
+    uint32_t volumeSerial;
+    uint32_t indexHigh;
+    uint32_t indexLow;
+};
+// 1 when path opens as a folder; its identity then is in *identity.
+int GetFolderIdentity(const char* path, FolderIdentity* identity);
+int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
+
+// The folders the guard refuses, gathered once for a walk that asks about many folders
+// (IsProtectedFolder gathers them at every call).  A set that could not be gathered
+// whole (the Windows or system folder unknown, an empty or relative program folder, no
+// memory) holds every folder.
+enum { PROTECTED_FOLDER_SET_CAPACITY = 256 };
+struct ProtectedFolderSet {
+    FolderIdentity folders[PROTECTED_FOLDER_SET_CAPACITY];
+    int count;
+    int isComplete;
+};
+ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
+void ProtectedFolderSet_Free(ProtectedFolderSet** setRef);
+// 1 when folder must not be emptied: by identity one of the set's folders or the root of
+// its own volume, or a folder that cannot be identified.
+int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder);
 int IsDir(const char* path);
 int IsFile(const char* path);
 int IsFileReadOnly(const char* path);
