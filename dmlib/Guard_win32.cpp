@@ -32,18 +32,20 @@ bool GetAbsolutePath(const char* path, char* out)
     return length != 0 && length < DM_MAX_PATH;
 }
 
-void AddIdentity(ProtectedFolderSet* set, const FolderIdentity& identity)
+// False when the set held the folder already.
+bool AddIdentity(ProtectedFolderSet* set, const FolderIdentity& identity)
 {
     for (int i = 0; i < set->count; ++i) {
         if (FolderIdentity_IsSame(&set->folders[i], &identity))
-            return;
+            return false;
     }
     // A set that cannot hold every folder it should is no guard: it refuses everything.
     if (set->count == PROTECTED_FOLDER_SET_CAPACITY) {
         set->isComplete = 0;
-        return;
+        return false;
     }
     set->folders[set->count++] = identity;
+    return true;
 }
 
 // The root of the absolute path ("C:\" or "\\srv\shr\") into root (DM_MAX_PATH bytes);
@@ -89,21 +91,23 @@ bool AddFolderAndAncestors(ProtectedFolderSet* set, const char* path, bool inclu
     char plain[DM_MAX_PATH];
     CopyPathWithoutDevicePrefix(full, plain);
     size_t rootLength = strlen(root);
+    // A folder that is in the set already came with the folders above it; the shell's
+    // folders share most of their ancestors, so the climb mostly ends early.
     while (CutLastComponent(plain, rootLength)) {
-        if (GetFolderIdentity(plain, &identity))
-            AddIdentity(set, identity);
+        if (GetFolderIdentity(plain, &identity) && !AddIdentity(set, identity))
+            return true;
     }
     if (GetFolderIdentity(root, &identity))
         AddIdentity(set, identity);
     return true;
 }
 
-bool AddSystemFolder(ProtectedFolderSet* set, UINT (WINAPI* getFolder)(LPSTR, UINT))
+// Without the system's own folders nothing could be judged.
+bool AddSystemFolder(ProtectedFolderSet* set, UINT (WINAPI* getFolder)(LPSTR, UINT),
+                     char* folder)
 {
-    char folder[DM_MAX_PATH];
     UINT length = getFolder(folder, DM_MAX_PATH);
     FolderIdentity identity;
-    // Without the system's own folders nothing could be judged.
     if (length == 0 || length >= DM_MAX_PATH || !GetFolderIdentity(folder, &identity))
         return false;
     return AddFolderAndAncestors(set, folder, true);
@@ -112,8 +116,8 @@ bool AddSystemFolder(ProtectedFolderSet* set, UINT (WINAPI* getFolder)(LPSTR, UI
 void AddShellFolders(ProtectedFolderSet* set)
 {
     for (int folderId : kShellFolders) {
-        char folder[DM_MAX_PATH] = "";
-        if (GetSpecialFolderPath(folderId, folder, DM_MAX_PATH) && folder[0] != '\0')
+        char folder[MAX_PATH] = "";
+        if (SUCCEEDED(SHGetFolderPathA(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, folder)))
             AddFolderAndAncestors(set, folder, true);
     }
 }
@@ -171,8 +175,8 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
     if (!set)
         return nullptr;
     set->isComplete = 1;
-    if (!AddSystemFolder(set, GetWindowsDirectoryA) ||
-        !AddSystemFolder(set, GetSystemDirectoryA))
+    if (!AddSystemFolder(set, GetWindowsDirectoryA, set->windowsDir) ||
+        !AddSystemFolder(set, GetSystemDirectoryA, set->systemDir))
         set->isComplete = 0;
     AddShellFolders(set);
     AddDriveRoots(set);
@@ -201,7 +205,10 @@ int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
     char root[DM_MAX_PATH];
     FolderIdentity target;
     FolderIdentity rootIdentity;
-    if (!GetAbsolutePath(folder, full) || !GetFolderIdentity(full, &target))
+    // The cheap layer first: the usual spellings of the system's folders and of roots.
+    if (!GetAbsolutePath(folder, full) ||
+        IsProtectedFolderPath(full, set->windowsDir, set->systemDir) ||
+        !GetFolderIdentity(full, &target))
         return 1;
     // The root of the folder's own volume, whatever kind of drive it is on.
     if (!GetRootOfPath(full, root) || !GetFolderIdentity(root, &rootIdentity) ||
@@ -216,20 +223,8 @@ int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
 
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags)
 {
-    if (!folder || folder[0] == '\0')
-        return 1;
-    char full[DM_MAX_PATH];
-    char windowsDir[DM_MAX_PATH];
-    char systemDir[DM_MAX_PATH];
-    UINT windowsLength = GetWindowsDirectoryA(windowsDir, DM_MAX_PATH);
-    UINT systemLength = GetSystemDirectoryA(systemDir, DM_MAX_PATH);
-    // The cheap layer first: the usual spellings of the system's folders and of roots.
-    if (!GetAbsolutePath(folder, full) || windowsLength == 0 || windowsLength >= DM_MAX_PATH ||
-        systemLength == 0 || systemLength >= DM_MAX_PATH ||
-        IsProtectedFolderPath(full, windowsDir, systemDir))
-        return 1;
     ProtectedFolderSet* set = ProtectedFolderSet_Create(programFolder, flags);
-    int isProtected = ProtectedFolderSet_Holds(set, full);
+    int isProtected = ProtectedFolderSet_Holds(set, folder);
     ProtectedFolderSet_Free(&set);
     return isProtected;
 }

@@ -123,7 +123,7 @@ bool EmptyCurrentDirectory(const ProtectedFolderSet* guard)
 
 void RemoveTree(const char* path)
 {
-    if (!IsDir(path) || IsProtectedFolder(path, nullptr, 0))
+    if (!IsDir(path))
         return;
     char saved[DM_MAX_PATH];
     DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, saved);
@@ -132,7 +132,7 @@ void RemoveTree(const char* path)
         return;
     ProtectedFolderSet* guard = ProtectedFolderSet_Create(nullptr, 0);
     // The folder that became current is judged again: it is what the walk empties.
-    if (guard && SetCurrentDirectoryA(path)) {
+    if (!ProtectedFolderSet_Holds(guard, path) && SetCurrentDirectoryA(path)) {
         bool mayEmpty = !ProtectedFolderSet_Holds(guard, ".");
         if (mayEmpty)
             EmptyCurrentDirectory(guard);

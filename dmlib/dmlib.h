@@ -238,14 +238,15 @@ int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
 // memory) holds every folder.
 enum { PROTECTED_FOLDER_SET_CAPACITY = 256 };
 struct ProtectedFolderSet {
+    char windowsDir[DM_MAX_PATH];
+    char systemDir[DM_MAX_PATH];
     FolderIdentity folders[PROTECTED_FOLDER_SET_CAPACITY];
     int count;
     int isComplete;
 };
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
 void ProtectedFolderSet_Free(ProtectedFolderSet** setRef);
-// 1 when folder must not be emptied: by identity one of the set's folders or the root of
-// its own volume, or a folder that cannot be identified.
+// IsProtectedFolder's answer from the set gathered before.
 int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder);
 int IsDir(const char* path);
 int IsFile(const char* path);
