@@ -15,13 +15,13 @@ namespace {
 // folders below them are not in the list: the suite keeps folders of its own there (in
 // the system folder, for one), and a complete uninstall removes those.
 const int kShellFolders[] = {
-    CSIDL_WINDOWS,         CSIDL_SYSTEM,           CSIDL_PROGRAM_FILES,
-    CSIDL_PROGRAM_FILES_COMMON,                    CSIDL_STARTMENU,
-    CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,        CSIDL_COMMON_PROGRAMS,
-    CSIDL_STARTUP,         CSIDL_COMMON_STARTUP,   CSIDL_DESKTOPDIRECTORY,
-    CSIDL_COMMON_DESKTOPDIRECTORY,                 CSIDL_PERSONAL,
-    CSIDL_COMMON_DOCUMENTS, CSIDL_FONTS,           CSIDL_PROFILE,
-    CSIDL_APPDATA,         CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
+    CSIDL_WINDOWS,          CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
+    CSIDL_FONTS,            CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
+    CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,
+    CSIDL_COMMON_PROGRAMS,  CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
+    CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+    CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS, CSIDL_PROFILE,
+    CSIDL_APPDATA,          CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
 };
 
 // The absolute form of path as the platform resolves it (relative parts, "." and "..",
@@ -122,9 +122,9 @@ void AddShellFolders(ProtectedFolderSet* set)
     }
 }
 
-// The roots of the drives that hold data for good.  Removable and optical drives are
-// left out: asking them can wait for a disk, and a target on one still has its own
-// root checked.
+// The roots of the local drives, which a link elsewhere can lead to.  Removable,
+// optical and network drives are left out: asking them can wait for a disk or a server
+// at every call, and a target on one still has the root of its own volume checked.
 void AddDriveRoots(ProtectedFolderSet* set)
 {
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -135,11 +135,27 @@ void AddDriveRoots(ProtectedFolderSet* set)
         char root[] = {static_cast<char>('A' + letter), ':', '\\', '\0'};
         UINT type = GetDriveTypeA(root);
         FolderIdentity identity;
-        if ((type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_RAMDISK) &&
+        if ((type == DRIVE_FIXED || type == DRIVE_RAMDISK) &&
             GetFolderIdentity(root, &identity))
             AddIdentity(set, identity);
     }
     SetErrorMode(oldMode);
+}
+
+// The root of the folder's own volume, whatever kind of drive it is on: the root of
+// its drive letter or share, or the folder where its volume is mounted.  A root that
+// cannot be identified counts as this folder.
+bool IsRootOfItsVolume(const char* full, const FolderIdentity& target)
+{
+    char root[DM_MAX_PATH];
+    FolderIdentity rootIdentity;
+    if (!GetRootOfPath(full, root) || !GetFolderIdentity(root, &rootIdentity) ||
+        FolderIdentity_IsSame(&target, &rootIdentity))
+        return true;
+    char volume[DM_MAX_PATH];
+    return GetVolumePathNameA(full, volume, DM_MAX_PATH) &&
+           GetFolderIdentity(volume, &rootIdentity) &&
+           FolderIdentity_IsSame(&target, &rootIdentity);
 }
 
 }  // namespace
@@ -202,17 +218,13 @@ int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
     if (!set || !set->isComplete || !folder || folder[0] == '\0')
         return 1;
     char full[DM_MAX_PATH];
-    char root[DM_MAX_PATH];
     FolderIdentity target;
-    FolderIdentity rootIdentity;
     // The cheap layer first: the usual spellings of the system's folders and of roots.
     if (!GetAbsolutePath(folder, full) ||
         IsProtectedFolderPath(full, set->windowsDir, set->systemDir) ||
         !GetFolderIdentity(full, &target))
         return 1;
-    // The root of the folder's own volume, whatever kind of drive it is on.
-    if (!GetRootOfPath(full, root) || !GetFolderIdentity(root, &rootIdentity) ||
-        FolderIdentity_IsSame(&target, &rootIdentity))
+    if (IsRootOfItsVolume(full, target))
         return 1;
     for (int i = 0; i < set->count; ++i) {
         if (FolderIdentity_IsSame(&set->folders[i], &target))

@@ -82,7 +82,16 @@ std::vector<std::string> SpellingsOf(const std::string& folder)
     std::string lower = folder;
     CharLowerA(&lower[0]);
     std::string alias = OnAliasDrive(folder);
+    char shortName[MAX_PATH] = "";
+    GetShortPathNameA(alias.c_str(), shortName, MAX_PATH);
+    std::string slashes = alias;
+    for (char& c : slashes) {
+        if (c == '\\')
+            c = '/';
+    }
     return {folder,
+            shortName,
+            slashes,
             lower + "\\",
             "\\\\?\\" + folder,
             alias,
