@@ -30,9 +30,6 @@ dm_build_fuzz() {
 }
 
 dm_install_dist() {
-  echo "== dist: deliverables"
-  rm -rf "$dm_root/dist"
-  mkdir -p "$dm_root/dist"
-  cmake --install "$dm_build_root/win32" --prefix "$dm_root/dist" >/dev/null &&
-    ls -l "$dm_root/dist"
+  echo "== dist: deliverables (stripped)"
+  bash "$dm_root/scripts/install-dist.sh" "$dm_build_root/win32" "$dm_root/dist"
 }

@@ -12,10 +12,12 @@ PACKAGES=(
   cmake ninja-build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
+  # Wine's own fonts: without them dialogs draw the close box as a letter.
+  fonts-wine
   xvfb xauth x11-utils
   locales
   libgtest-dev googletest
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libpng-dev libgif-dev
   pkg-config
 )

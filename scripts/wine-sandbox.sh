@@ -72,6 +72,12 @@ wine_sandbox_start() {
   # title bars itself, so screenshots show them.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
+  # Debian's Wine looks for its own fonts beside its data folder, not where the fonts
+  # package puts them; in the prefix's font folder they are found, and dialogs draw
+  # their caption buttons as on Windows instead of as letters.
+  if [ -d /usr/share/wine/fonts ]; then
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   # Wine maps Z: to / by default; only C: (the prefix's own drive) stays, then T: and S:
   # are mapped to folders of the run.
   local dev
