@@ -15,13 +15,16 @@ namespace {
 // folders below them are not in the list: the suite keeps folders of its own there (in
 // the system folder, for one), and a complete uninstall removes those.
 const int kShellFolders[] = {
-    CSIDL_WINDOWS,          CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
-    CSIDL_FONTS,            CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
-    CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,
-    CSIDL_COMMON_PROGRAMS,  CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
+    CSIDL_WINDOWS,          CSIDL_SYSTEM,
+    CSIDL_SYSTEMX86,        CSIDL_FONTS,
+    CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
+    CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU,
+    CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
+    CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
     CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
-    CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS, CSIDL_PROFILE,
-    CSIDL_APPDATA,          CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
+    CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS,
+    CSIDL_PROFILE,          CSIDL_APPDATA,
+    CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
 };
 
 // The absolute form of path as the platform resolves it (relative parts, "." and "..",
@@ -103,8 +106,7 @@ bool AddFolderAndAncestors(ProtectedFolderSet* set, const char* path, bool inclu
 }
 
 // Without the system's own folders nothing could be judged.
-bool AddSystemFolder(ProtectedFolderSet* set, UINT (WINAPI* getFolder)(LPSTR, UINT),
-                     char* folder)
+bool AddSystemFolder(ProtectedFolderSet* set, UINT(WINAPI* getFolder)(LPSTR, UINT), char* folder)
 {
     UINT length = getFolder(folder, DM_MAX_PATH);
     FolderIdentity identity;
@@ -135,8 +137,7 @@ void AddDriveRoots(ProtectedFolderSet* set)
         char root[] = {static_cast<char>('A' + letter), ':', '\\', '\0'};
         UINT type = GetDriveTypeA(root);
         FolderIdentity identity;
-        if ((type == DRIVE_FIXED || type == DRIVE_RAMDISK) &&
-            GetFolderIdentity(root, &identity))
+        if ((type == DRIVE_FIXED || type == DRIVE_RAMDISK) && GetFolderIdentity(root, &identity))
             AddIdentity(set, identity);
     }
     SetErrorMode(oldMode);
@@ -154,8 +155,7 @@ bool IsRootOfItsVolume(const char* full, const FolderIdentity& target)
         return true;
     char volume[DM_MAX_PATH];
     return GetVolumePathNameA(full, volume, DM_MAX_PATH) &&
-           GetFolderIdentity(volume, &rootIdentity) &&
-           FolderIdentity_IsSame(&target, &rootIdentity);
+        GetFolderIdentity(volume, &rootIdentity) && FolderIdentity_IsSame(&target, &rootIdentity);
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ int GetFolderIdentity(const char* path, FolderIdentity* identity)
         return 0;
     BY_HANDLE_FILE_INFORMATION info;
     bool known = GetFileInformationByHandle(folder, &info) &&
-                 (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     CloseHandle(folder);
     if (!known)
         return 0;
@@ -181,7 +181,7 @@ int GetFolderIdentity(const char* path, FolderIdentity* identity)
 int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b)
 {
     return a->volumeSerial == b->volumeSerial && a->indexHigh == b->indexHigh &&
-           a->indexLow == b->indexLow;
+        a->indexLow == b->indexLow;
 }
 
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags)
@@ -200,8 +200,7 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
         // An empty or relative program folder would stand for some other folder.
         const char* rest = GetDriveFromPath(programFolder, nullptr);
         if (rest == programFolder ||
-            !AddFolderAndAncestors(set, programFolder,
-                                   !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
+            !AddFolderAndAncestors(set, programFolder, !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
             set->isComplete = 0;
     }
     return set;

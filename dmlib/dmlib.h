@@ -213,11 +213,14 @@ void CopyPathWithoutDevicePrefix(const char* path, char* out);
 //
 // The one guard of every recursive removal.  1 when folder must not be emptied: it
 // cannot be identified, or it is (by identity: volume serial number and file index,
-// whatever drive letter, share, link or spelling reaches it) a drive or share root, the
-// Windows or system folder, one of the shell's folders (Program Files, the Start Menus,
-// Programs, Startup, Desktop, Documents, Fonts, the profile folder), or a folder that
-// holds one of them.  With programFolder given, the folders that hold the program
-// folder are refused as well, and the program folder itself unless
+// whatever drive letter, share, link or spelling reaches it) a drive or share root or a
+// folder where a volume is mounted, the Windows or system folder, one of the shell's
+// folders (Program Files and its Common Files, the Start Menus, Programs, Startup,
+// Desktop, Documents, Fonts, the profile folder, the application data folders), or a
+// folder that holds one of them.  Folders below those are not refused: the suite's own
+// folders in the system folder, say, go with a complete uninstall.  With programFolder
+// given (absolute; an empty or relative one refuses every folder), the folders that
+// hold the program folder are refused as well, and the program folder itself unless
 // DM_GUARD_ALLOW_PROGRAM_FOLDER is set (a complete uninstall removes it).
 enum { DM_GUARD_ALLOW_PROGRAM_FOLDER = 1 };
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags);
@@ -253,7 +256,9 @@ int IsFile(const char* path);
 int IsFileReadOnly(const char* path);
 uint32_t GetSizeOfFile(const char* path);
 int IsDirEmpty(const char* path);
-// Changes the process's current directory while it runs; no other thread may rely on it.
+// Asks the guard first (without a program folder), and again for every folder the walk
+// enters; a linked folder, named or met, loses only its link.  Changes the process's
+// current directory while it runs; no other thread may rely on it.
 void RemoveTree(const char* path);
 
 // ---------------------------------------------------------------------------------

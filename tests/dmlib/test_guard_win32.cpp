@@ -60,20 +60,13 @@ protected:
 
 std::vector<std::string> ProtectedFolders()
 {
-    return {WindowsFolder(),
-            SystemFolder(),
-            ShellFolder(CSIDL_FONTS),
-            ShellFolder(CSIDL_PROGRAM_FILES),
-            ShellFolder(CSIDL_STARTMENU),
-            ShellFolder(CSIDL_COMMON_STARTMENU),
-            ShellFolder(CSIDL_PROGRAMS),
-            ShellFolder(CSIDL_STARTUP),
-            ShellFolder(CSIDL_DESKTOPDIRECTORY),
-            ShellFolder(CSIDL_PERSONAL),
-            ShellFolder(CSIDL_PROFILE),
+    return {WindowsFolder(), SystemFolder(), ShellFolder(CSIDL_FONTS),
+            ShellFolder(CSIDL_PROGRAM_FILES), ShellFolder(CSIDL_STARTMENU),
+            ShellFolder(CSIDL_COMMON_STARTMENU), ShellFolder(CSIDL_PROGRAMS),
+            ShellFolder(CSIDL_STARTUP), ShellFolder(CSIDL_DESKTOPDIRECTORY),
+            ShellFolder(CSIDL_PERSONAL), ShellFolder(CSIDL_PROFILE),
             // Folders that hold protected ones.
-            ParentOf(ShellFolder(CSIDL_PROFILE)),
-            ParentOf(ShellFolder(CSIDL_COMMON_STARTMENU))};
+            ParentOf(ShellFolder(CSIDL_PROFILE)), ParentOf(ShellFolder(CSIDL_COMMON_STARTMENU))};
 }
 
 // Every spelling a caller or a damaged data file could give for a folder.
@@ -144,7 +137,7 @@ TEST_F(GuardTest, RemoveTreeLeavesACanaryInEveryProtectedFolderInEverySpelling)
 TEST_F(GuardTest, RefusesFoldersReachedThroughLinks)
 {
     const std::string links = kLinks;
-    const char* through[] = {"windows", "windows\\", "system32", "windows\\system32",
+    const char* through[] = {"windows",        "windows\\",    "system32",      "windows\\system32",
                              "windows\\fonts", "scratch-root", "scratch-root\\"};
     for (const char* name : through) {
         std::string path = links + "\\" + name;
@@ -158,7 +151,11 @@ TEST_F(GuardTest, RefusesRootsAndWhatCannotBeIdentified)
 {
     ScratchFolder scratch;
     const std::string cases[] = {
-        "S:\\", "S:", "\\\\?\\S:\\", "S:\\.", "S:\\ . ",
+        "S:\\",
+        "S:",
+        "\\\\?\\S:\\",
+        "S:\\.",
+        "S:\\ . ",
         "",  // would be taken as the current folder
         "relative",
         scratch / "missing",
@@ -175,8 +172,8 @@ TEST_F(GuardTest, LetsOrdinaryFoldersAndTheSuitesOwnFoldersInTheSystemFolderGo)
     ScratchFolder scratch;
     ASSERT_TRUE(CreateDirectoryA((scratch / "mine").c_str(), nullptr));
     // A folder of the suite's own under the system folder, made for this test.
-    std::string inSystem = SystemFolder() + "\\dmlib-guard-" +
-                           std::to_string(GetCurrentProcessId());
+    std::string inSystem =
+        SystemFolder() + "\\dmlib-guard-" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryA(inSystem.c_str(), nullptr));
     const std::string cases[] = {scratch / "mine", OnAliasDrive(scratch / "mine"), inSystem,
                                  OnAliasDrive(inSystem)};
@@ -198,14 +195,9 @@ TEST_F(GuardTest, GuardsTheProgramFolderAndWhatHoldsIt)
         int withoutFlag;
         int withFlag;
     } cases[] = {
-        {program, 1, 0},
-        {OnAliasDrive(program) + "\\", 1, 0},
-        {program + ".", 1, 0},
-        {scratch / "apps", 1, 1},
-        {OnAliasDrive(scratch / "apps"), 1, 1},
-        {scratch.path(), 1, 1},
-        {program + "\\sub", 0, 0},
-        {scratch / "apps\\other", 0, 0},
+        {program, 1, 0},           {OnAliasDrive(program) + "\\", 1, 0},   {program + ".", 1, 0},
+        {scratch / "apps", 1, 1},  {OnAliasDrive(scratch / "apps"), 1, 1}, {scratch.path(), 1, 1},
+        {program + "\\sub", 0, 0}, {scratch / "apps\\other", 0, 0},
     };
     for (const std::string& spelling : {program, OnAliasDrive(program) + "\\"}) {
         const char* programFolder = spelling.c_str();
@@ -220,8 +212,9 @@ TEST_F(GuardTest, GuardsTheProgramFolderAndWhatHoldsIt)
     }
     // A program folder that names nothing definite leaves nothing to judge by.
     for (const char* program : {"", "apps\\prog", "\\apps\\prog"}) {
-        EXPECT_EQ(1, IsProtectedFolder((scratch / "apps\\other").c_str(), program,
-                                       DM_GUARD_ALLOW_PROGRAM_FOLDER))
+        EXPECT_EQ(1,
+                  IsProtectedFolder((scratch / "apps\\other").c_str(), program,
+                                    DM_GUARD_ALLOW_PROGRAM_FOLDER))
             << "program folder \"" << program << "\"";
     }
 }
@@ -243,5 +236,18 @@ TEST_F(GuardTest, RemoveTreeDoesNotFollowANameWithATrailingDotIntoALinkBesideIt)
     EXPECT_FALSE(Exists(tree + "\\f.txt"));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(dotted.c_str()));
     RemoveDirectoryW(dotted.c_str());
+    DeleteFileA(besideCanary.c_str());
+}
+
+TEST_F(GuardTest, RemoveTreeOfALinkTakesTheLinkAwayAndLeavesWhatItLeadsTo)
+{
+    const std::string link = std::string(kLinks) + "\\tree\\x";
+    const std::string besideCanary = std::string(kLinks) + "\\beside\\canary.txt";
+    ASSERT_TRUE(WriteWholeFile(besideCanary, "must stay"));
+    ASSERT_NE(0u, GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+
+    RemoveTree(link.c_str());
+    RemoveTree(OnAliasDrive(link).c_str());
+    EXPECT_TRUE(Exists(besideCanary));
     DeleteFileA(besideCanary.c_str());
 }

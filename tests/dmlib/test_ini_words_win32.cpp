@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "test_import_hook_win32.h"
+#include "module_resources_win32.h"
 
 #include "dmlib.h"
 
