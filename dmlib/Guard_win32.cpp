@@ -143,19 +143,16 @@ void AddDriveRoots(ProtectedFolderSet* set)
     SetErrorMode(oldMode);
 }
 
-// The root of the folder's own volume, whatever kind of drive it is on: the root of
-// its drive letter or share, or the folder where its volume is mounted.  A root that
-// cannot be identified counts as this folder.
+// The root of the folder's own volume, whatever kind of drive it is on: the folder where
+// its volume is mounted, or where the platform cannot tell, the root of its drive letter
+// or share.  A root that cannot be identified counts as this folder.
 bool IsRootOfItsVolume(const char* full, const FolderIdentity& target)
 {
     char root[DM_MAX_PATH];
     FolderIdentity rootIdentity;
-    if (!GetRootOfPath(full, root) || !GetFolderIdentity(root, &rootIdentity) ||
-        FolderIdentity_IsSame(&target, &rootIdentity))
+    if (!GetVolumePathNameA(full, root, DM_MAX_PATH) && !GetRootOfPath(full, root))
         return true;
-    char volume[DM_MAX_PATH];
-    return GetVolumePathNameA(full, volume, DM_MAX_PATH) &&
-        GetFolderIdentity(volume, &rootIdentity) && FolderIdentity_IsSame(&target, &rootIdentity);
+    return !GetFolderIdentity(root, &rootIdentity) || FolderIdentity_IsSame(&target, &rootIdentity);
 }
 
 }  // namespace

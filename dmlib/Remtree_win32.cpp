@@ -38,13 +38,13 @@ enum EnterResult { ENTERED, SKIPPED, LOST };
 // Makes the listed subfolder current, but only when the folder that becomes current is
 // that very one and the guard lets it be emptied; a link inside the tree can lead to a
 // folder that must stay.  After SKIPPED the current directory is unchanged.
-EnterResult EnterSubfolder(const char* name, const ProtectedFolderSet* guard)
+EnterResult EnterSubfolder(const char* name, const FolderIdentity& here,
+                           const ProtectedFolderSet* guard)
 {
     char currentDir[DM_MAX_PATH];
     DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, currentDir);
-    FolderIdentity here;
     FolderIdentity meant;
-    if (length == 0 || length >= DM_MAX_PATH || !GetFolderIdentity(currentDir, &here) ||
+    if (length == 0 || length >= DM_MAX_PATH ||
         !GetIdentityOfListedName(currentDir, name, &meant) ||
         FolderIdentity_IsSame(&meant, &here))
         return SKIPPED;
@@ -104,7 +104,7 @@ bool EmptyCurrentDirectory(const ProtectedFolderSet* guard)
             RemoveDirectoryA(name);
             continue;
         }
-        EnterResult entered = EnterSubfolder(name, guard);
+        EnterResult entered = EnterSubfolder(name, here, guard);
         if (entered == SKIPPED)
             continue;
         if (entered == LOST || !EmptyCurrentDirectory(guard) || !LeaveSubfolder(here)) {
