@@ -3,8 +3,8 @@
 # the Unix side because Wine makes neither links nor drive letters from a program:
 #   W:                   a second drive letter for the prefix's drive C:
 #   C:\dmlib-guard\      links to the Windows folder, the system folder and the root
-#                        of the scratch drive S:, and a tree whose folder "x" is a link
-#                        to a folder beside the tree
+#                        of the scratch drive S:, and a tree that holds a link "x" to a
+#                        folder beside the tree and a link "system32"
 # Usage: guard-fixture.sh setup|cleanup   (inside the sandboxed prefix of the test run)
 set -euo pipefail
 
@@ -38,6 +38,7 @@ case ${1:-} in
     ln -s ../windows/system32 "$folder/system32"
     ln -s "$(readlink -f "$devices/s:")" "$folder/scratch-root"
     ln -s ../beside "$folder/tree/x"
+    ln -s ../../windows/system32 "$folder/tree/system32"
     ;;
   cleanup) cleanup ;;
   *) echo "usage: guard-fixture.sh setup|cleanup" >&2; exit 2 ;;

@@ -219,24 +219,33 @@ TEST_F(GuardTest, GuardsTheProgramFolderAndWhatHoldsIt)
     }
 }
 
-TEST_F(GuardTest, RemoveTreeDoesNotFollowANameWithATrailingDotIntoALinkBesideIt)
+TEST_F(GuardTest, RemoveTreeLeavesWhatTheLinksInTheTreeLeadTo)
 {
-    // "x." can only be made by its "\\?\" name; any other path to it reaches the link "x",
-    // which leads out of the tree to the folder beside it.
+    // The tree holds the links "x" (to the folder beside the tree) and "system32", and a
+    // sub-folder "x." made by its "\\?\" name: any other path to "x." reaches the link.
     const std::string tree = std::string(kLinks) + "\\tree";
     const std::wstring dotted = L"\\\\?\\C:\\dmlib-guard\\tree\\x.";
-    const std::string besideCanary = std::string(kLinks) + "\\beside\\canary.txt";
-    ASSERT_TRUE(WriteWholeFile(besideCanary, "must stay"));
+    const std::string canaries[] = {
+        std::string(kLinks) + "\\beside\\canary.txt",
+        SystemFolder() + "\\dmlib-canary-" + std::to_string(GetCurrentProcessId()) + ".txt",
+    };
+    for (const std::string& canary : canaries)
+        ASSERT_TRUE(WriteWholeFile(canary, "must stay")) << canary;
     ASSERT_TRUE(CreateDirectoryW(dotted.c_str(), nullptr));
     ASSERT_TRUE(WriteWholeFile(tree + "\\f.txt", "goes"));
+    ASSERT_TRUE(CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
     ASSERT_TRUE(Exists(tree + "\\x\\canary.txt"));
+    ASSERT_TRUE(Exists(tree + "\\system32\\" + canaries[1].substr(canaries[1].rfind('\\') + 1)));
 
     RemoveTree(tree.c_str());
-    EXPECT_TRUE(Exists(besideCanary));
+    for (const std::string& canary : canaries)
+        EXPECT_TRUE(Exists(canary)) << canary;
     EXPECT_FALSE(Exists(tree + "\\f.txt"));
+    EXPECT_FALSE(Exists(tree + "\\sub"));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(dotted.c_str()));
     RemoveDirectoryW(dotted.c_str());
-    DeleteFileA(besideCanary.c_str());
+    for (const std::string& canary : canaries)
+        DeleteFileA(canary.c_str());
 }
 
 TEST_F(GuardTest, RemoveTreeOfALinkTakesTheLinkAwayAndLeavesWhatItLeadsTo)
