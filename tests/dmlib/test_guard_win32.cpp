@@ -58,15 +58,37 @@ protected:
     }
 };
 
+// The folders the guard must refuse, as the system names them; a folder the shell does
+// not know fails the test instead of standing as an empty path for the current drive.
 std::vector<std::string> ProtectedFolders()
 {
-    return {WindowsFolder(), SystemFolder(), ShellFolder(CSIDL_FONTS),
-            ShellFolder(CSIDL_PROGRAM_FILES), ShellFolder(CSIDL_STARTMENU),
-            ShellFolder(CSIDL_COMMON_STARTMENU), ShellFolder(CSIDL_PROGRAMS),
-            ShellFolder(CSIDL_STARTUP), ShellFolder(CSIDL_DESKTOPDIRECTORY),
-            ShellFolder(CSIDL_PERSONAL), ShellFolder(CSIDL_PROFILE),
-            // Folders that hold protected ones.
-            ParentOf(ShellFolder(CSIDL_PROFILE)), ParentOf(ShellFolder(CSIDL_COMMON_STARTMENU))};
+    std::vector<std::string> folders = {WindowsFolder(), SystemFolder()};
+    const int shellFolders[] = {CSIDL_FONTS,
+                                CSIDL_PROGRAM_FILES,
+                                CSIDL_STARTMENU,
+                                CSIDL_COMMON_STARTMENU,
+                                CSIDL_PROGRAMS,
+                                CSIDL_COMMON_PROGRAMS,
+                                CSIDL_STARTUP,
+                                CSIDL_COMMON_STARTUP,
+                                CSIDL_DESKTOPDIRECTORY,
+                                CSIDL_COMMON_DESKTOPDIRECTORY,
+                                CSIDL_PERSONAL,
+                                CSIDL_COMMON_DOCUMENTS,
+                                CSIDL_PROFILE};
+    for (int folderId : shellFolders)
+        folders.push_back(ShellFolder(folderId));
+    // Folders that hold protected ones.
+    folders.push_back(ParentOf(ShellFolder(CSIDL_PROFILE)));
+    folders.push_back(ParentOf(ShellFolder(CSIDL_COMMON_STARTMENU)));
+    std::vector<std::string> known;
+    for (const std::string& folder : folders) {
+        if (folder.size() > 3)
+            known.push_back(folder);
+        else
+            ADD_FAILURE() << "no such folder here: \"" << folder << "\"";
+    }
+    return known;
 }
 
 // Every spelling a caller or a damaged data file could give for a folder.
