@@ -194,9 +194,10 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
     AddShellFolders(set);
     AddDriveRoots(set);
     if (programFolder) {
-        // An empty or relative program folder would stand for some other folder.
+        // An empty or relative program folder ("C:x" too) would stand for some other
+        // folder.
         const char* rest = GetDriveFromPath(programFolder, nullptr);
-        if (rest == programFolder ||
+        if (rest == programFolder || *rest != '\\' ||
             !AddFolderAndAncestors(set, programFolder, !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
             set->isComplete = 0;
     }

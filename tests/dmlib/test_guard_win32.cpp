@@ -233,7 +233,8 @@ TEST_F(GuardTest, GuardsTheProgramFolderAndWhatHoldsIt)
         }
     }
     // A program folder that names nothing definite leaves nothing to judge by.
-    for (const char* program : {"", "apps\\prog", "\\apps\\prog"}) {
+    const std::string tooLong = scratch.path() + "\\" + std::string(300, 'p');
+    for (const char* program : {"", "apps\\prog", "\\apps\\prog", "C:apps", tooLong.c_str()}) {
         EXPECT_EQ(1,
                   IsProtectedFolder((scratch / "apps\\other").c_str(), program,
                                     DM_GUARD_ALLOW_PROGRAM_FOLDER))
