@@ -9,6 +9,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "dmlib.h"
 
@@ -75,9 +76,14 @@ struct UninstPkg {
 // Portable: tokens, counting, memory, flags and queries
 
 // Expands a path token ("Base", "Windows", "System") standing as a whole component at
-// the start (after an optional "@") or after a backslash; see Package.cpp for the
-// rules.  The folders are given, so the expansion itself is portable.  Returns 0 when
-// the expanded path does not fit in size - 1 characters (path is then left as it was).
+// the start (after an optional "@") or after a backslash and followed by a backslash or
+// the end.  The tokens are tried in that order and only the first one found is
+// replaced; text before it (but a leading "@") is dropped, so a "Windows" component in
+// the middle re-roots the path.  The folders are given, so the expansion itself is
+// portable.  Returns 1 when path holds no token or was expanded; 0 when the expanded
+// path would not fit in size - 1 (at most 259) characters or the token's folder is
+// unknown (empty), and then path is left as it was and must not be used: a cut path
+// names another file.
 int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir,
                               const char* systemDir, char* path, int size);
 
@@ -111,15 +117,167 @@ const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edi
 int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount);
 uint32_t SystemEdit_GetKind(const char* word);
 
+// Folder entries.  The line "shared, removeAlways, path" into folder (exists cleared):
+// FOLDER_ENTRY_MALFORMED when a field is missing, FOLDER_ENTRY_TOO_LONG when the path
+// does not fit (a cut path names another folder, so such an entry is never present).
+enum FolderEntryParse {
+    FOLDER_ENTRY_MALFORMED = 0,
+    FOLDER_ENTRY_PARSED = 1,
+    FOLDER_ENTRY_TOO_LONG = 2,
+};
+int UninstDir_ParseEntry(char* line, UninstDir* folder);
+// Takes in a later data file's entry for a folder already listed: shared when either
+// says so, removed with its contents only when both say so.
+void UninstDir_MergeDuplicate(UninstDir* existing, const UninstDir* later);
+
+// System edits.  The eight fields of line into edit: SYSTEM_EDIT_MALFORMED for a missing
+// field or an unknown kind, SYSTEM_EDIT_TOO_LONG when the INI file's name does not fit
+// (a cut name is another file).
+enum SystemEditParse {
+    SYSTEM_EDIT_MALFORMED = 0,
+    SYSTEM_EDIT_PARSED = 1,
+    SYSTEM_EDIT_TOO_LONG = 2,
+};
+int SystemEdit_ParseEntry(char* line, SystemEdit* edit);
+uint32_t SystemEdit_Hash(const SystemEdit* edit);
+// 1 when a and b are edits of one section of "win.ini" or of "system.ini", which are
+// read and written once for a run of such edits.
+int SystemEdit_IsSameIniSection(const SystemEdit* a, const SystemEdit* b);
+// The registry keys that undoing an edit never deletes, neither as a tree nor as an
+// emptied key or parent: a root's direct children and the keys the platform owns below
+// them.  rootName is the data file's root ("HKEY_LOCAL_MACHINE"), subKey is canonical
+// (see SystemEdit_CanonicalRegistryKey).
+int SystemEdit_IsKeptRegistryKey(const char* rootName, const char* subKey);
+// subKey without empty components (doubled, leading or trailing backslashes), so that
+// the key that is checked is the key that is deleted.  0 when it does not fit or is
+// empty.
+int SystemEdit_CanonicalRegistryKey(const char* subKey, char* out, int outSize);
+
+// ---------------------------------------------------------------------------------
+// Portable: what the entry loaders of files, folders and system edits share
+
+// The bounds of a package tree that a data file can ask for; a deeper or larger tree is
+// refused as a malformed "Packages" list rather than loaded until memory runs out.
+enum {
+    UNINST_MAX_PACKAGE_DEPTH = 32,       // packages on the path from the root, root included
+    UNINST_MAX_PACKAGE_RECORDS = 10000,  // package records in one load of the tree
+};
+
+// Width of a yes/no field of an entry line: 11 characters and the terminator.
+enum { UNINST_FLAG_FIELD_SIZE = 12 };
+
+// A yes/no field is yes when its first character is "Y" or "y", whatever follows.
+int UninstEntry_IsYes(const char* field);
+
+// The key of entry index (zero-based) of a kind: "File" and 0 give "File1".  The key
+// holds at most 23 characters.
+enum { UNINST_ENTRY_KEY_SIZE = 24 };
+void UninstEntry_FormKey(const char* kind, uint32_t index, char key[UNINST_ENTRY_KEY_SIZE]);
+
+// Copies a path field into a path buffer (DM_MAX_PATH bytes).  0 when it does not fit:
+// such an entry names no file of the installation and is treated as not present.
+int UninstEntry_CopyPath(char* path, const char* field);
+
+// A count as the profile functions read an integer: blanks, an optional sign and the
+// decimal digits that follow, modulo 2^32; anything else gives 0.  The count only bounds
+// a loop, never a size.
+uint32_t UninstEntry_ParseCount(const char* text);
+
+// Entry arrays are plain memory: released with free, the pointer and count zeroed.
+template <typename Record>
+inline void UninstArray_Release(Record** array, uint32_t* count)
+{
+    free(*array);
+    *array = nullptr;
+    *count = 0;
+}
+
+// Makes room for record number count (zero-based) in an array of *capacity records,
+// doubling it and zeroing the new records.  0 when memory runs out or the size would
+// overflow; the array is then left as it was.  A loader starts with capacity = count,
+// so counts read from a file never decide how much is allocated.
+int UninstArray_GrowBytes(void** array, uint32_t* capacity, uint32_t count, size_t recordSize);
+template <typename Record>
+inline int UninstArray_Grow(Record** array, uint32_t* capacity, uint32_t count)
+{
+    void* block = *array;
+    int ok = UninstArray_GrowBytes(&block, capacity, count, sizeof(Record));
+    *array = static_cast<Record*>(block);
+    return ok;
+}
+
+// A hash of text that equal texts share whatever their case (as DmText_CompareNoCase
+// sees case): ASCII letters fold, and every other character counts only as being there.
+// seed chains several fields into one hash.
+uint32_t UninstText_HashNoCase(const char* text, uint32_t seed);
+
+// An index of record numbers by hash, for finding duplicates in one pass instead of a
+// scan per entry.  A lookup gives candidates; the caller confirms each with its own
+// comparison.
+struct UninstHashIndex {
+    uint32_t* slots;  // record number + 1, 0 for a free slot
+    uint32_t* hashes;
+    uint32_t slotCount;  // a power of two, at least twice the records added
+};
+// Room for count records; 0 when memory runs out.  An all-zero index is a valid empty one.
+int UninstHashIndex_Init(UninstHashIndex* index, uint32_t count);
+void UninstHashIndex_Add(UninstHashIndex* index, uint32_t hash, uint32_t record);
+// Candidates of hash in the order they were added: start with *cursor = 0; each call
+// gives the next record number, or UINT32_MAX when there is none left.
+uint32_t UninstHashIndex_Next(const UninstHashIndex* index, uint32_t hash, uint32_t* cursor);
+void UninstHashIndex_Free(UninstHashIndex* index);
+
+// The files that a removal must leave on disk because a package that stays lists them.
+struct UninstKeepSet {
+    const char** paths;  // into the tree's records, which outlive the set
+    uint32_t count;
+    UninstHashIndex index;
+};
+// The files of every package of the tree whose remove flag is clear.  0 when memory ran
+// out; the set is then empty, and the caller must not remove anything on its word.
+int UninstKeepSet_Build(UninstKeepSet* set, const UninstPkg* root);
+int UninstKeepSet_Contains(const UninstKeepSet* set, const char* path);
+// 1 when a kept file lies anywhere below folder.
+int UninstKeepSet_AnyInFolder(const UninstKeepSet* set, const char* folder);
+void UninstKeepSet_Free(UninstKeepSet* set);
+
+// The removal under way, for the file and folder removals that the package walks call.
+struct UninstRemoval {
+    const UninstKeepSet* kept;  // files of packages that stay; never deleted
+    const char* programFolder;  // the folder of the uninstaller and its data files
+    int completeUninstall;      // the whole tree goes, so the program folder may too
+    // The whole tree: a folder that holds a folder of a package that stays, or a shared
+    // folder, is not emptied either.  May be null; then only the kept files count.
+    const UninstPkg* root;
+};
+
+// The names of a "Packages" list, exactly as they stand between the commas (commas
+// inside double-byte characters do not separate).  The list is cut in place.  Gives the
+// number of names the list promises (commas + 1, 0 for an empty list); names[i] is null
+// for a promised name that is not there (the list ended with a comma).  names has room
+// for that many entries (CountCharInString(list, ',') + 1).
+uint32_t UninstPkg_SplitPackageList(char* list, char** names);
+
 // ---------------------------------------------------------------------------------
 // Win32: the data files, the file system and the registry
 
-// Reads a value of a data file with the profile functions' rules.  Returns the full
-// length of the value; a result of outSize or more means out holds a cut copy, which
-// must never be used as a path.  A missing key gives "" and 0.
+// Reads a value of a data file with the profile functions' rules: names match without
+// regard to case, the first of two equal keys wins, the value is trimmed and loses one
+// pair of enclosing quotes.  Returns the full length of the value; a result of outSize
+// or more means out holds a cut copy, which must never be used as a path.  A missing key
+// gives "" and 0.
 int UninstData_ReadString(const char* dataFile, const char* section, const char* key,
                           char* out, int outSize);
 uint32_t UninstData_ReadCount(const char* dataFile, const char* section, const char* key);
+// Entry index (zero-based) of a kind ("File", "Folder", "SystemEdit"), as ReadString.
+int UninstData_ReadEntry(const char* dataFile, const char* section, const char* kind,
+                         uint32_t index, char* out, int outSize);
+
+// While a load is open, each section of a data file is read once, whole, and every key
+// is answered from it; outside one every read goes to the file.  Loads nest; the sections
+// read are dropped when the outermost ends, so a file written afterwards is read anew.
+void UninstData_BeginLoad(void);
+void UninstData_EndLoad(void);
 
 #ifdef _WINDOWS_
 
@@ -132,11 +290,36 @@ void UninstPkg_RemoveSystemEdits(UninstPkg* package);
 int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
                           uint32_t* restartNeeded, uint32_t* progressCounter);
 void UninstPkg_RemoveFolders(UninstPkg* package);
+// The removal that a walk above has under way, for the file and folder removals it
+// calls; null outside a walk, when nothing is known to stay and the uninstall is not
+// complete.
+const UninstRemoval* UninstPkg_CurrentRemoval(void);
 
 int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* section,
                        const char* dataFile, uint32_t* progressCounter);
+int UninstFile_Load(UninstFile* file, uint32_t index, const char* section,
+                    const char* basePath, const char* dataFile);
 int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded,
                       uint32_t* progressCounter);
+
+// The count of a shared system file under the platform's shared-file counts (the value
+// named by its path, long or short form, any case); 0 when it has none.
+uint32_t UninstFile_GetSharedCount(const char* path);
+
+// A walk over many files opens a file removal around its UninstFile_Remove calls: the
+// shortcut folders are then listed and their shortcuts resolved once, and the shared-file
+// counts read once, instead of for every file.  Removals nest; outside one every call
+// does each step on its own.
+void UninstFile_BeginRemoval(const char* startMenuFolder);
+void UninstFile_EndRemoval(void);
+
+// The progress bar of the progress dialog, moved only when a new position would show.
+// Between Begin and End (which nest) a position is sent when it changes what the bar
+// draws, and End sends the last one if it was held back; outside them every position is
+// sent.  Nothing happens while there is no progress dialog.
+void UninstProgress_Begin(void);
+void UninstProgress_Set(uint32_t position);
+void UninstProgress_End(void);
 
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);

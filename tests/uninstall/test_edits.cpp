@@ -1,0 +1,224 @@
+// System edits without the machine: parsing a line, kinds, duplicates, the runs of one
+// INI section, and the registry keys that undoing never deletes.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "package.h"
+
+namespace {
+
+SystemEdit MakeEdit(uint32_t kind, const char* file, const char* section, const char* key,
+                    const char* value)
+{
+    SystemEdit edit = {};
+    edit.kind = kind;
+    strcpy(edit.file, file);
+    strcpy(edit.section, section);
+    strcpy(edit.key, key);
+    strcpy(edit.value, value);
+    return edit;
+}
+
+TEST(SystemEditEntries, ParseAllEightFields)
+{
+    struct Case {
+        const char* line;
+        int result;
+        uint32_t kind;
+        uint32_t flags[3];  // reservedFlag, anyValue, removeLine
+        const char* file;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const std::string longFile(DM_MAX_PATH, 'f');
+    const std::string tooLongFile = "N,N,N,IniFile," + longFile + ",s,k,v";
+    const Case cases[] = {
+        {"N,N,N,WinIni,,windows,load,C:\\DM\\dm.exe", SYSTEM_EDIT_PARSED, SystemEdit_WinIni,
+         {0, 0, 0}, "", "windows", "load", "C:\\DM\\dm.exe"},
+        {" y , Y ,yes, systemini ,, boot , drivers , dm.drv ", SYSTEM_EDIT_PARSED,
+         SystemEdit_SystemIni, {1, 1, 1}, "", "boot", "drivers", "dm.drv"},
+        {"N,N,N,INIFILE,C:\\DM\\dm.ini,Options,Speed,", SYSTEM_EDIT_PARSED, SystemEdit_IniFile,
+         {0, 0, 0}, "C:\\DM\\dm.ini", "Options", "Speed", ""},
+        {"N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Duskmere,,,extra", SYSTEM_EDIT_PARSED,
+         SystemEdit_RegKey, {0, 0, 0}, "", "HKEY_CURRENT_USER\\Software\\Duskmere", "", ""},
+        // "Invalid" stands in the table but is never a kind an edit may have.
+        {"N,N,N,Invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        {"N,N,N,invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        {"N,N,N,Registry,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        {"N,N,N,RegKey,,s,k", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        {"", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        // A cut file name is another file.
+        {tooLongFile.c_str(), SYSTEM_EDIT_TOO_LONG, SystemEdit_IniFile, {0, 0, 0}, "", "s",
+         "k", "v"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        char line[SYSTEM_EDIT_TEXT_SIZE];
+        strcpy(line, c.line);
+        SystemEdit edit;
+        ASSERT_EQ(c.result, SystemEdit_ParseEntry(line, &edit)) << "case " << i;
+        if (c.result == SYSTEM_EDIT_MALFORMED)
+            continue;
+        EXPECT_EQ(c.kind, edit.kind) << "case " << i;
+        EXPECT_EQ(c.flags[0], edit.reservedFlag) << "case " << i;
+        EXPECT_EQ(c.flags[1], edit.anyValue) << "case " << i;
+        EXPECT_EQ(c.flags[2], edit.removeLine) << "case " << i;
+        EXPECT_STREQ(c.file, edit.file) << "case " << i;
+        EXPECT_STREQ(c.section, edit.section) << "case " << i;
+        EXPECT_STREQ(c.key, edit.key) << "case " << i;
+        EXPECT_STREQ(c.value, edit.value) << "case " << i;
+    }
+}
+
+TEST(SystemEditEntries, KindWordsInAnyCase)
+{
+    const struct {
+        const char* word;
+        uint32_t kind;
+    } cases[] = {
+        {"WinIni", 0}, {"WININI", 0}, {"systemINI", 1}, {"IniFile", 2}, {"regkey", 3},
+        {"Invalid", 4}, {"", 4}, {"RegKeys", 4}, {"Win Ini", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kind, SystemEdit_GetKind(c.word)) << c.word;
+}
+
+TEST(SystemEditEntries, DuplicatesShareKindSectionKeyValueAndForIniFilesTheFile)
+{
+    const SystemEdit edits[] = {
+        MakeEdit(SystemEdit_WinIni, "", "windows", "load", "dm.exe"),
+        MakeEdit(SystemEdit_IniFile, "C:\\a.ini", "Options", "Speed", ""),
+        MakeEdit(SystemEdit_RegKey, "", "HKEY_CURRENT_USER\\Software\\DM", "Speed", ""),
+    };
+    struct Case {
+        SystemEdit edit;
+        int found;  // index in edits, or -1
+    } cases[] = {
+        {MakeEdit(SystemEdit_WinIni, "ignored.ini", "WINDOWS", "Load", "DM.EXE"), 0},
+        {MakeEdit(SystemEdit_SystemIni, "", "windows", "load", "dm.exe"), -1},
+        {MakeEdit(SystemEdit_WinIni, "", "windows", "load", "dm2.exe"), -1},
+        {MakeEdit(SystemEdit_IniFile, "c:\\A.INI", "options", "speed", ""), 1},
+        // The same key of another INI file is another edit.
+        {MakeEdit(SystemEdit_IniFile, "C:\\b.ini", "Options", "Speed", ""), -1},
+        {MakeEdit(SystemEdit_RegKey, "x", "hkey_current_user\\software\\dm", "SPEED", ""), 2},
+        {MakeEdit(SystemEdit_RegKey, "", "HKEY_CURRENT_USER\\Software\\DM", "", ""), -1},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const SystemEdit* expected = cases[i].found < 0 ? nullptr : &edits[cases[i].found];
+        EXPECT_EQ(expected, SystemEdit_Find(edits, &cases[i].edit, 3)) << "case " << i;
+        // Equal edits must meet in the hash index.
+        if (expected) {
+            EXPECT_EQ(SystemEdit_Hash(expected), SystemEdit_Hash(&cases[i].edit)) << "case " << i;
+        }
+    }
+}
+
+TEST(SystemEditEntries, RunsOfOneSectionOfWinIniOrSystemIni)
+{
+    const SystemEdit winWindows = MakeEdit(SystemEdit_WinIni, "", "windows", "load", "a");
+    const struct {
+        SystemEdit other;
+        int same;
+    } cases[] = {
+        {MakeEdit(SystemEdit_WinIni, "", "Windows", "run", "b"), 1},
+        {MakeEdit(SystemEdit_WinIni, "", "desktop", "load", "a"), 0},
+        {MakeEdit(SystemEdit_SystemIni, "", "windows", "load", "a"), 0},
+        {MakeEdit(SystemEdit_IniFile, "win.ini", "windows", "load", "a"), 0},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(cases[i].same, SystemEdit_IsSameIniSection(&winWindows, &cases[i].other))
+            << "case " << i;
+    const SystemEdit ini = MakeEdit(SystemEdit_IniFile, "a.ini", "s", "k", "");
+    EXPECT_EQ(0, SystemEdit_IsSameIniSection(&ini, &ini));
+}
+
+TEST(RegistryEdits, KeysOfThePlatformAreKept)
+{
+    const struct {
+        const char* root;
+        const char* subKey;
+        int kept;
+    } cases[] = {
+        // A root's direct children.
+        {"HKEY_LOCAL_MACHINE", "Software", 1},
+        {"HKEY_CURRENT_USER", "software", 1},
+        {"HKEY_CURRENT_USER", "Control Panel", 1},
+        {"HKEY_CURRENT_USER", "Duskmere", 1},
+        {"HKEY_USERS", ".DEFAULT", 1},
+        // The platform's keys below "Software", in either hive, any case.
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft", 1},
+        {"HKEY_CURRENT_USER", "SOFTWARE\\MICROSOFT\\WINDOWS", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", 1},
+        {"HKEY_CURRENT_USER", "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows NT\\CurrentVersion", 1},
+        {"HKEY_LOCAL_MACHINE", "System\\CurrentControlSet", 1},
+        {"HKEY_CURRENT_USER", "Control Panel\\Desktop", 1},
+        {"HKEY_USERS", ".DEFAULT\\Software", 1},
+        {"HKEY_USERS", ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Wow6432Node", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion", 1},
+        // The classes, however they are reached.
+        {"HKEY_CLASSES_ROOT", "CLSID", 1},
+        {"HKEY_CLASSES_ROOT", "interface", 1},
+        {"HKEY_CLASSES_ROOT", "TypeLib", 1},
+        {"HKEY_CLASSES_ROOT", "AppID", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Classes", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Classes\\CLSID", 1},
+        {"HKEY_CURRENT_USER", "Software\\Classes\\TypeLib", 1},
+        // What the suite itself registers may go.
+        {"HKEY_LOCAL_MACHINE", "Software\\Duskmere", 0},
+        {"HKEY_CURRENT_USER", "Software\\Duskmere\\Towerlight", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DM", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\d.exe",
+         0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Duskmere", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\Duskmere", 0},
+        {"HKEY_CURRENT_USER", "Control Panel\\Desktop\\Duskmere", 0},
+        {"HKEY_USERS", ".DEFAULT\\Software\\Duskmere", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Wow6432Node\\Duskmere", 0},
+        {"HKEY_CLASSES_ROOT", ".dms", 0},
+        {"HKEY_CLASSES_ROOT", "CLSID\\{0F1E2D3C-0000-0000-0000-000000000001}", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Classes\\Duskmere.Saver", 0},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(cases[i].kept, SystemEdit_IsKeptRegistryKey(cases[i].root, cases[i].subKey))
+            << "case " << i << ": " << cases[i].root << "\\" << cases[i].subKey;
+}
+
+TEST(RegistryEdits, CanonicalKeysLoseEmptyComponents)
+{
+    const struct {
+        const char* subKey;
+        int result;
+        const char* canonical;
+    } cases[] = {
+        {"Software\\Duskmere", 1, "Software\\Duskmere"},
+        {"Software\\\\Duskmere\\", 1, "Software\\Duskmere"},
+        {"\\Software", 1, "Software"},
+        {"\\\\", 0, ""},
+        {"", 0, ""},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        char out[SYSTEM_EDIT_TEXT_SIZE] = "";
+        EXPECT_EQ(cases[i].result,
+                  SystemEdit_CanonicalRegistryKey(cases[i].subKey, out, sizeof out))
+            << "case " << i;
+        if (cases[i].result) {
+            EXPECT_STREQ(cases[i].canonical, out) << "case " << i;
+        }
+    }
+    // A doubled backslash cannot hide a kept key.
+    char out[SYSTEM_EDIT_TEXT_SIZE];
+    ASSERT_EQ(1, SystemEdit_CanonicalRegistryKey("Software\\\\Microsoft\\", out, sizeof out));
+    EXPECT_EQ(1, SystemEdit_IsKeptRegistryKey("HKEY_LOCAL_MACHINE", out));
+    EXPECT_EQ(0, SystemEdit_CanonicalRegistryKey("Software\\Duskmere", out, 9));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The system edits a package recorded: loaded from the data file, and undone in
+// "win.ini", "system.ini", other INI files and the registry.  Undoing reports nothing:
+// an edit that finds nothing to undo is passed over.
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "package.h"
+#include "uninstall.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Loading
+
+bool IsEarlierEdit(const SystemEdit* edits, const UninstHashIndex* earlier,
+                   const SystemEdit* edit)
+{
+    const uint32_t hash = SystemEdit_Hash(edit);
+    uint32_t cursor = 0;
+    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
+        if (SystemEdit_Find(&edits[i], edit, 1))
+            return true;
+    }
+    return false;
+}
+
+bool IndexEarlier(const SystemEdit* edits, uint32_t count, UninstHashIndex* index)
+{
+    if (!UninstHashIndex_Init(index, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        UninstHashIndex_Add(index, SystemEdit_Hash(&edits[i]), i);
+    return true;
+}
+
+// Entry index + 1 of section into edit; *keep is cleared for an entry whose line or INI
+// file name does not fit, since a cut one names another file or key.
+int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
+                    uint32_t index, bool* keep)
+{
+    char line[SYSTEM_EDIT_TEXT_SIZE];
+    const int length =
+        UninstData_ReadEntry(dataFile, section, "SystemEdit", index, line, sizeof line);
+    int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
+    if (parsed == SYSTEM_EDIT_MALFORMED) {
+        ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_SYSTEM_EDIT, index, section);
+        return UNINST_ALREADY_REPORTED;
+    }
+    *keep = length < SYSTEM_EDIT_TEXT_SIZE && parsed == SYSTEM_EDIT_PARSED;
+    return UNINST_OK;
+}
+
+int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount,
+                const char* section, const char* dataFile)
+{
+    const uint32_t present = *editCount;
+    UninstHashIndex earlier;
+    if (!IndexEarlier(*edits, present, &earlier))
+        return UNINST_ERR_NO_MEMORY;
+    uint32_t used = present;
+    uint32_t capacity = present;
+    int code = UNINST_OK;
+    for (uint32_t index = 0; index < entryCount; ++index) {
+        SystemEdit edit;
+        bool keep = false;
+        code = SystemEdit_Load(&edit, section, dataFile, index, &keep);
+        if (code != UNINST_OK)
+            break;
+        if (!keep || IsEarlierEdit(*edits, &earlier, &edit))
+            continue;
+        if (!UninstArray_Grow(edits, &capacity, used)) {
+            code = UNINST_ERR_NO_MEMORY;
+            break;
+        }
+        (*edits)[used++] = edit;
+    }
+    UninstHashIndex_Free(&earlier);
+    *editCount = used;
+    return code;
+}
+
+// ---------------------------------------------------------------------------------
+// INI files
+
+const char* IniFileOfKind(uint32_t kind)
+{
+    return kind == SystemEdit_WinIni ? "win.ini" : "system.ini";
+}
+
+// The word as the line holds it: the setup program wrote existing files and folders in
+// their short form.  A longer value is no path and stays as recorded.
+void GetWordToRemove(const SystemEdit* edit, char* word, int wordSize)
+{
+    DmText_Copy(word, edit->value, wordSize);
+    if (strlen(edit->value) >= DM_MAX_PATH)
+        return;
+    char shortForm[SYSTEM_EDIT_TEXT_SIZE];
+    DWORD length = GetShortPathNameA(edit->value, shortForm, sizeof shortForm);
+    if (length > 0 && length < sizeof shortForm)
+        DmText_Copy(word, shortForm, wordSize);
+}
+
+// Undoes one edit in the section list; true when the list changed.
+bool UndoIniEditInList(IniSectionList* list, const SystemEdit* edit)
+{
+    // An empty key names no line; the profile functions would take it for the whole
+    // section.
+    if (edit->key[0] == '\0')
+        return false;
+    char word[SYSTEM_EDIT_TEXT_SIZE];
+    GetWordToRemove(edit, word, sizeof word);
+    IniFileEntry* entry = IniFile_FindEntry(list, edit->key, word, edit->anyValue);
+    if (!entry)
+        return false;
+    if (edit->removeLine)
+        IniFile_RemoveEntry(list, &entry);
+    else
+        IniFile_RemoveOneValue(list, entry, word);
+    return true;
+}
+
+// A run of edits of one section of "win.ini" or "system.ini": the section is read and
+// written once for all of them, which ends as the edits one by one would.
+void UndoIniEdits(const SystemEdit* edits, uint32_t count)
+{
+    if (edits[0].section[0] == '\0')
+        return;
+    const char* fileName = IniFileOfKind(edits[0].kind);
+    IniSectionList* list = IniFile_ReadSection(fileName, edits[0].section);
+    if (!list)
+        return;
+    bool changed = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (UndoIniEditInList(list, &edits[i]))
+            changed = true;
+    }
+    if (changed)
+        IniFile_WriteSection(fileName, edits[0].section, list);
+    IniFile_FreeSectionList(&list);
+}
+
+void SystemEdit_DeleteIniKey(const SystemEdit* edit)
+{
+    // A null key would delete the whole section; an empty one is taken the same way.
+    if (edit->file[0] == '\0' || edit->section[0] == '\0' || edit->key[0] == '\0')
+        return;
+    WritePrivateProfileStringA(edit->section, edit->key, nullptr, edit->file);
+}
+
+// ---------------------------------------------------------------------------------
+// Registry
+
+void DeleteKeyIfAllowed(HKEY rootKey, const char* rootName, const char* subKey)
+{
+    if (!SystemEdit_IsKeptRegistryKey(rootName, subKey))
+        DeleteRegKeyEx(rootKey, subKey);
+}
+
+void DeleteEmptyKeyIfAllowed(HKEY rootKey, const char* rootName, const char* subKey)
+{
+    if (IsRegKeyEmpty(rootKey, subKey))
+        DeleteKeyIfAllowed(rootKey, rootName, subKey);
+}
+
+// The key path's parent, one level up; false when the key is a root's direct child.
+bool GetParentKey(const char* subKey, char* parent, int parentSize)
+{
+    DmText_Copy(parent, subKey, parentSize);
+    char* lastBackslash = nullptr;
+    for (char* p = parent; *p; p = DmText_Next(p)) {
+        if (*p == '\\')
+            lastBackslash = p;
+    }
+    if (!lastBackslash)
+        return false;
+    *lastBackslash = '\0';
+    return parent[0] != '\0';
+}
+
+void SystemEdit_DeleteRegistryEdit(const char* keyPath, const char* valueName)
+{
+    enum { ROOT_SIZE = 100, SUBKEY_SIZE = 1000 };
+    char rootName[ROOT_SIZE];
+    char subKey[SUBKEY_SIZE];
+    if (!SplitRegistryKeyString(keyPath, rootName, ROOT_SIZE, subKey, SUBKEY_SIZE))
+        return;
+    // A cut key is another key, often the one that holds it.
+    if (strlen(rootName) + 1 + strlen(subKey) != strlen(keyPath))
+        return;
+    HKEY rootKey = GetMasterKeyFromString(rootName);
+    char key[SUBKEY_SIZE];
+    if (!rootKey || !SystemEdit_CanonicalRegistryKey(subKey, key, sizeof key))
+        return;
+    if (valueName[0] == '\0') {
+        DeleteKeyIfAllowed(rootKey, rootName, key);
+    } else {
+        DeleteRegValue(rootKey, key, valueName);
+        DeleteEmptyKeyIfAllowed(rootKey, rootName, key);
+    }
+    char parent[SUBKEY_SIZE];
+    if (GetParentKey(key, parent, sizeof parent))
+        DeleteEmptyKeyIfAllowed(rootKey, rootName, parent);
+}
+
+// Undoes edits[0], or the run of edits that begins there; the number undone.
+uint32_t UndoEdits(const SystemEdit* edits, uint32_t count)
+{
+    const SystemEdit& edit = edits[0];
+    switch (edit.kind) {
+    case SystemEdit_WinIni:
+    case SystemEdit_SystemIni: {
+        uint32_t run = 1;
+        while (run < count && SystemEdit_IsSameIniSection(&edit, &edits[run]))
+            ++run;
+        UndoIniEdits(edits, run);
+        return run;
+    }
+    case SystemEdit_IniFile:
+        SystemEdit_DeleteIniKey(&edit);
+        return 1;
+    case SystemEdit_RegKey:
+        SystemEdit_DeleteRegistryEdit(edit.section, edit.key);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* section,
+                       const char* dataFile)
+{
+    uint32_t entryCount = UninstData_ReadCount(dataFile, section, "SystemEditCount");
+    if (entryCount == 0)
+        return UNINST_OK;
+    int code = LoadEntries(edits, editCount, entryCount, section, dataFile);
+    if (code != UNINST_OK)
+        SystemEdit_FreeList(edits, editCount);
+    return code;
+}
+
+void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount)
+{
+    for (uint32_t i = 0; i < editCount;)
+        i += UndoEdits(&edits[i], editCount - i);
+}

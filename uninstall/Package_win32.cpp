@@ -1,0 +1,309 @@
+// The package tree on the machine: loading a section with its sub-packages from the data
+// files (merging what a second file adds), and the depth-first removal walks.
+#include <windows.h>
+
+#include <string.h>
+
+#include "package.h"
+#include "uninstall.h"
+
+namespace {
+
+const int kPackageListSize = 2002;  // the list as the data files are meant to hold it
+const int kTextFieldSize = DM_MAX_PATH;
+
+// The sections on the path from the root of the load under way, and the records it has
+// loaded, so that a "Packages" list cannot make the load run for ever.
+struct TreeLoad {
+    const char* path[UNINST_MAX_PACKAGE_DEPTH];
+    int depth;
+    uint32_t records;
+};
+TreeLoad* g_treeLoad;
+
+const UninstRemoval* g_currentRemoval;
+
+bool IsOnPathFromRoot(const TreeLoad* load, const char* name)
+{
+    for (int i = 0; i < load->depth; ++i) {
+        if (lstrcmpiA(load->path[i], name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// 1 when name may be loaded below the package at the end of the path.
+bool MayLoadSubPackage(const TreeLoad* load, const char* name)
+{
+    return load->depth < UNINST_MAX_PACKAGE_DEPTH && load->records < UNINST_MAX_PACKAGE_RECORDS &&
+           !IsOnPathFromRoot(load, name);
+}
+
+UninstPkg* FindChild(UninstPkg* children, uint32_t count, const char* name)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (lstrcmpiA(children[i].name, name) == 0)
+            return &children[i];
+    }
+    return nullptr;
+}
+
+// The whole "Packages" value in a heap block, however long; null (code 2) when memory
+// runs out.  An empty block means no sub-packages.
+char* ReadPackageList(const char* dataFile, const char* section)
+{
+    char* list = static_cast<char*>(malloc(kPackageListSize));
+    if (!list)
+        return nullptr;
+    const int length = UninstData_ReadString(dataFile, section, "Packages", list,
+                                             kPackageListSize);
+    if (length < kPackageListSize)
+        return list;
+    // A cut list would load a package of a cut name, or miss the comma that ends it.
+    free(list);
+    list = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
+    if (list)
+        UninstData_ReadString(dataFile, section, "Packages", list, length + 1);
+    return list;
+}
+
+int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCounter)
+{
+    char* list = ReadPackageList(dataFile, package->name);
+    if (!list)
+        return UNINST_ERR_NO_MEMORY;
+    const uint32_t present = package->childCount;
+    char** names = static_cast<char**>(
+        calloc(static_cast<size_t>(CountCharInString(list, ',')) + 1, sizeof(char*)));
+    if (!names) {
+        free(list);
+        return UNINST_ERR_NO_MEMORY;
+    }
+    const uint32_t promised = UninstPkg_SplitPackageList(list, names);
+
+    uint32_t capacity = present;
+    uint32_t kept = 0;
+    int code = UNINST_OK;
+    for (uint32_t i = 0; i < promised && code == UNINST_OK; ++i) {
+        const char* name = names[i];
+        if (!name) {
+            code = UNINST_ERR_PACKAGE;  // the list ended with a comma
+            break;
+        }
+        if (name[0] != '\0') {
+            if (!MayLoadSubPackage(g_treeLoad, name)) {
+                code = UNINST_ERR_PACKAGE;
+                break;
+            }
+            UninstPkg* record = FindChild(package->children, present, name);
+            const bool isNew = record == nullptr;
+            if (isNew) {
+                if (!UninstArray_Grow(&package->children, &capacity, present + kept)) {
+                    code = UNINST_ERR_NO_MEMORY;
+                    break;
+                }
+                record = &package->children[present + kept];
+            }
+            code = UninstPkg_Load(record, name, dataFile, progressCounter);
+            if (code != UNINST_OK)
+                break;
+            if (UninstPkg_IsEmpty(record))
+                UninstPkg_SetEmpty(record);  // a new record's slot is free again
+            else if (isNew)
+                ++kept;
+        }
+        if (Uninstall_HasUserCancelled())
+            code = UNINST_USER_CANCELLED;
+    }
+    // Also on failure, so that emptying the package releases what this call loaded.
+    package->childCount = present + kept;
+    free(names);
+    free(list);
+    return code;
+}
+
+int LoadPackage(UninstPkg* package, const char* section, const char* dataFile,
+                uint32_t* progressCounter)
+{
+    // The first file that names a package, or gives it a title or description, wins.
+    if (package->name[0] == '\0')
+        DmText_Copy(package->name, section, sizeof package->name);
+    if (package->displayName[0] == '\0')
+        UninstData_ReadString(dataFile, section, "Name", package->displayName, kTextFieldSize);
+    if (package->description[0] == '\0')
+        UninstData_ReadString(dataFile, section, "Description", package->description,
+                              kTextFieldSize);
+    int code = UninstDir_LoadAll(&package->folders, &package->folderCount, section, dataFile);
+    if (code == UNINST_OK)
+        code = UninstFile_LoadAll(&package->files, &package->fileCount, section, dataFile,
+                                  progressCounter);
+    if (code == UNINST_OK)
+        code = SystemEdit_LoadAll(&package->edits, &package->editCount, section, dataFile);
+    if (code == UNINST_OK) {
+        TreeLoad* load = g_treeLoad;
+        load->path[load->depth++] = package->name;
+        code = LoadChildren(package, dataFile, progressCounter);
+        --load->depth;
+    }
+    return code;
+}
+
+bool AreAllMarked(const UninstPkg* package)
+{
+    if (!package->remove)
+        return false;
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        if (!AreAllMarked(&package->children[i]))
+            return false;
+    }
+    return true;
+}
+
+// The removal of a walk from its tree's root: what stays, and whether all goes.
+class RemovalScope {
+public:
+    explicit RemovalScope(const UninstPkg* root)
+    {
+        memset(&kept_, 0, sizeof kept_);
+        removal_.kept = &kept_;
+        removal_.programFolder = Uninstall_GetProgramFolder();
+        removal_.completeUninstall = AreAllMarked(root);
+        removal_.root = root;
+        ready_ = UninstKeepSet_Build(&kept_, root) != 0;
+        previous_ = g_currentRemoval;
+        if (ready_)
+            g_currentRemoval = &removal_;
+    }
+    ~RemovalScope()
+    {
+        g_currentRemoval = previous_;
+        UninstKeepSet_Free(&kept_);
+    }
+    RemovalScope(const RemovalScope&) = delete;
+    RemovalScope& operator=(const RemovalScope&) = delete;
+
+    // Without the set of what stays nothing may be removed on its word.
+    bool ready() const { return ready_; }
+
+private:
+    UninstKeepSet kept_;
+    UninstRemoval removal_;
+    const UninstRemoval* previous_;
+    bool ready_;
+};
+
+void RemoveSystemEditsOf(UninstPkg* package)
+{
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        RemoveSystemEditsOf(&package->children[i]);
+        if (Uninstall_HasUserCancelled())
+            return;
+    }
+    if (package->remove)
+        SystemEdit_DeleteEdits(package->edits, package->editCount);
+}
+
+void RemoveFoldersOf(UninstPkg* package)
+{
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        RemoveFoldersOf(&package->children[i]);
+        if (Uninstall_HasUserCancelled())
+            return;
+    }
+    if (package->remove)
+        UninstDir_RemoveFolders(package->folders, package->folderCount);
+}
+
+int RemoveFilesOf(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
+                  uint32_t* progressCounter)
+{
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        int code = RemoveFilesOf(&package->children[i], startMenuFolder, restartNeeded,
+                                 progressCounter);
+        if (code != UNINST_OK)
+            return code;
+        if (Uninstall_HasUserCancelled())
+            return UNINST_USER_CANCELLED;
+    }
+    if (package->remove && package->fileCount > 0) {
+        // A cancel given while the package before was being loaded or removed stops the
+        // walk before this package's first file goes.
+        if (Uninstall_HasUserCancelled())
+            return UNINST_USER_CANCELLED;
+        for (uint32_t i = 0; i < package->fileCount; ++i) {
+            UninstFile_Remove(&package->files[i], startMenuFolder, restartNeeded,
+                              progressCounter);
+            if (Uninstall_HasUserCancelled())
+                return UNINST_USER_CANCELLED;
+        }
+    }
+    return Uninstall_HasUserCancelled() ? UNINST_USER_CANCELLED : UNINST_OK;
+}
+
+}  // namespace
+
+int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size)
+{
+    char windowsDir[DM_MAX_PATH];
+    char systemDir[DM_MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windowsDir, DM_MAX_PATH);
+    if (length == 0 || length >= DM_MAX_PATH)
+        windowsDir[0] = '\0';
+    length = GetSystemDirectoryA(systemDir, DM_MAX_PATH);
+    if (length == 0 || length >= DM_MAX_PATH)
+        systemDir[0] = '\0';
+    return Uninstall_ExpandPathToken(basePath, windowsDir, systemDir, path, size);
+}
+
+int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
+                   uint32_t* progressCounter)
+{
+    TreeLoad load;
+    const bool outermost = g_treeLoad == nullptr;
+    if (outermost) {
+        memset(&load, 0, sizeof load);
+        g_treeLoad = &load;
+        UninstData_BeginLoad();
+    } else {
+        ++g_treeLoad->records;
+    }
+    const int code = LoadPackage(package, section, dataFile, progressCounter);
+    if (outermost) {
+        UninstData_EndLoad();
+        g_treeLoad = nullptr;
+    }
+    if (code == UNINST_OK)
+        return UNINST_OK;
+    ErrMsg(ProgDlg_GetHandle(), code, section);
+    UninstPkg_SetEmpty(package);
+    return UNINST_ALREADY_REPORTED;
+}
+
+const UninstRemoval* UninstPkg_CurrentRemoval(void)
+{
+    return g_currentRemoval;
+}
+
+void UninstPkg_RemoveSystemEdits(UninstPkg* package)
+{
+    RemoveSystemEditsOf(package);
+}
+
+int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
+                          uint32_t* restartNeeded, uint32_t* progressCounter)
+{
+    RemovalScope scope(package);
+    if (!scope.ready())
+        return UNINST_ERR_NO_MEMORY;
+    UninstFile_BeginRemoval(startMenuFolder);
+    const int code = RemoveFilesOf(package, startMenuFolder, restartNeeded, progressCounter);
+    UninstFile_EndRemoval();
+    return code;
+}
+
+void UninstPkg_RemoveFolders(UninstPkg* package)
+{
+    RemovalScope scope(package);
+    if (scope.ready())
+        RemoveFoldersOf(package);
+}

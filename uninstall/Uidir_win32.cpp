@@ -1,0 +1,341 @@
+// The folders a package created: loaded from the data file when they still exist, and
+// removed after the package's files are gone.
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "package.h"
+#include "uninstall.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Loading
+
+enum { FOLDER_LINE_SIZE = 272 };
+
+uint32_t HashOfFolder(const UninstDir* folder)
+{
+    return UninstText_HashNoCase(folder->path, 0);
+}
+
+// The record of an earlier load with the same path, or null.
+UninstDir* FindEarlier(UninstDir* folders, const UninstHashIndex* earlier,
+                       const UninstDir* folder)
+{
+    const uint32_t hash = HashOfFolder(folder);
+    uint32_t cursor = 0;
+    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
+        if (UninstDir_Find(&folders[i], folder, 1))
+            return &folders[i];
+    }
+    return nullptr;
+}
+
+bool IndexEarlier(const UninstDir* folders, uint32_t count, UninstHashIndex* index)
+{
+    if (!UninstHashIndex_Init(index, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        UninstHashIndex_Add(index, HashOfFolder(&folders[i]), i);
+    return true;
+}
+
+// Entry index + 1 of section into folder.  exists stays 0 for a folder that is not
+// there, and for one whose line or path does not fit: a cut path names another folder.
+int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section,
+                   const char* dataFile, const char* basePath)
+{
+    char line[FOLDER_LINE_SIZE];
+    const int length =
+        UninstData_ReadEntry(dataFile, section, "Folder", index, line, sizeof line);
+    const int parsed =
+        length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
+    if (parsed == FOLDER_ENTRY_MALFORMED) {
+        ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_FOLDER_ENTRY, index, section);
+        return UNINST_ALREADY_REPORTED;
+    }
+    if (length >= FOLDER_LINE_SIZE || parsed == FOLDER_ENTRY_TOO_LONG ||
+        !Uninstall_InsertTrueBasePath(basePath, folder->path, sizeof folder->path))
+        return UNINST_OK;
+    folder->exists = IsDir(folder->path) ? 1 : 0;
+    return UNINST_OK;
+}
+
+int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
+                const char* section, const char* dataFile)
+{
+    char basePath[DM_MAX_PATH];
+    GetSourcePath(nullptr, basePath, sizeof basePath);
+    const uint32_t present = *folderCount;
+    UninstHashIndex earlier;
+    if (!IndexEarlier(*folders, present, &earlier))
+        return UNINST_ERR_NO_MEMORY;
+    uint32_t used = present;
+    uint32_t capacity = present;
+    int code = UNINST_OK;
+    for (uint32_t index = 0; index < entryCount; ++index) {
+        UninstDir folder;
+        code = UninstDir_Load(&folder, index, section, dataFile, basePath);
+        if (code != UNINST_OK)
+            break;
+        if (folder.exists) {
+            UninstDir* existing = FindEarlier(*folders, &earlier, &folder);
+            if (existing) {
+                UninstDir_MergeDuplicate(existing, &folder);
+            } else if (UninstArray_Grow(folders, &capacity, used)) {
+                (*folders)[used++] = folder;
+            } else {
+                code = UNINST_ERR_NO_MEMORY;
+                break;
+            }
+        }
+        if (Uninstall_HasUserCancelled()) {
+            code = UNINST_USER_CANCELLED;
+            break;
+        }
+    }
+    UninstHashIndex_Free(&earlier);
+    *folderCount = used;
+    return code;
+}
+
+// ---------------------------------------------------------------------------------
+// What a removal must leave: the guard's folders, and the folders that hold an entry of
+// a package that stays
+
+// Folder identities, with an index that is built again twice as large when it fills.
+struct IdentitySet {
+    FolderIdentity* items;
+    uint32_t count;
+    uint32_t capacity;
+    UninstHashIndex index;
+};
+
+uint32_t HashOfIdentity(const FolderIdentity& identity)
+{
+    const uint32_t parts[] = {identity.volumeSerial, identity.indexHigh, identity.indexLow};
+    uint32_t hash = 2166136261u;
+    for (uint32_t part : parts)
+        hash = (hash ^ part) * 16777619u;
+    return hash;
+}
+
+bool IdentitySet_Holds(const IdentitySet& set, const FolderIdentity& identity)
+{
+    const uint32_t hash = HashOfIdentity(identity);
+    uint32_t cursor = 0;
+    for (uint32_t i = UninstHashIndex_Next(&set.index, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(&set.index, hash, &cursor)) {
+        if (FolderIdentity_IsSame(&set.items[i], &identity))
+            return true;
+    }
+    return false;
+}
+
+bool IdentitySet_Add(IdentitySet* set, const FolderIdentity& identity)
+{
+    if (IdentitySet_Holds(*set, identity))
+        return true;
+    const uint32_t oldCapacity = set->capacity;
+    if (!UninstArray_Grow(&set->items, &set->capacity, set->count))
+        return false;
+    if (set->capacity != oldCapacity) {
+        UninstHashIndex_Free(&set->index);
+        if (!UninstHashIndex_Init(&set->index, set->capacity))
+            return false;
+        for (uint32_t i = 0; i < set->count; ++i)
+            UninstHashIndex_Add(&set->index, HashOfIdentity(set->items[i]), i);
+    }
+    UninstHashIndex_Add(&set->index, HashOfIdentity(identity), set->count);
+    set->items[set->count++] = identity;
+    return true;
+}
+
+void IdentitySet_Free(IdentitySet* set)
+{
+    free(set->items);
+    UninstHashIndex_Free(&set->index);
+    memset(set, 0, sizeof *set);
+}
+
+// The last backslash of path that has something after it, or null.
+char* FindLastSeparator(char* path)
+{
+    char* last = nullptr;
+    for (char* p = path; *p != '\0'; p = DmText_Next(p)) {
+        if (*p == '\\' && p[1] != '\0')
+            last = p;
+    }
+    return last;
+}
+
+// The folders that hold an entry which must stay.  Compared by identity, since the
+// entry and the folder may be spelled differently (short names, another drive letter).
+struct KeptFolders {
+    IdentitySet holders;
+    // The folder whose holders were added last: the files of one folder follow each
+    // other, and its holders need to be looked up once.
+    char lastFolder[DM_MAX_PATH];
+    bool whole;
+};
+
+// Adds the identity of path (when it is a folder entry) or of its folder, and of every
+// folder above, up to the drive's root.  Folders that no longer exist are passed over.
+bool AddHoldersOf(KeptFolders* kept, const char* path, bool isFolder)
+{
+    char folder[DM_MAX_PATH];
+    DmText_Copy(folder, path, sizeof folder);
+    if (!isFolder) {
+        char* separator = FindLastSeparator(folder);
+        if (!separator)
+            return true;
+        *separator = '\0';
+        if (DmText_CompareNoCase(folder, kept->lastFolder) == 0)
+            return true;
+        DmText_Copy(kept->lastFolder, folder, sizeof kept->lastFolder);
+    }
+    for (;;) {
+        FolderIdentity identity;
+        if (GetFolderIdentity(folder, &identity) && !IdentitySet_Add(&kept->holders, identity))
+            return false;
+        char* separator = FindLastSeparator(folder);
+        if (!separator)
+            return true;
+        // "C:\x" goes on to "C:\", whose backslash is part of the root.
+        if (separator > folder && separator[-1] == ':')
+            separator[1] = '\0';
+        else
+            *separator = '\0';
+    }
+}
+
+bool AddKeptFoldersOf(KeptFolders* kept, const UninstPkg* package)
+{
+    for (uint32_t i = 0; i < package->folderCount; ++i) {
+        const UninstDir& folder = package->folders[i];
+        if ((folder.shared || !package->remove) && !AddHoldersOf(kept, folder.path, true))
+            return false;
+    }
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        if (!AddKeptFoldersOf(kept, &package->children[i]))
+            return false;
+    }
+    return true;
+}
+
+bool AddKeptFiles(KeptFolders* kept, const UninstKeepSet* files)
+{
+    for (uint32_t i = 0; files && i < files->count; ++i) {
+        if (!AddHoldersOf(kept, files->paths[i], false))
+            return false;
+    }
+    return true;
+}
+
+// Nothing is known to stay without a removal under way, so nothing is emptied then.
+void GatherKeptFolders(KeptFolders* kept, const UninstRemoval* removal)
+{
+    memset(kept, 0, sizeof *kept);
+    kept->whole = removal && AddKeptFiles(kept, removal->kept) &&
+                  (!removal->root || AddKeptFoldersOf(kept, removal->root));
+}
+
+struct FolderRemoval {
+    const UninstRemoval* removal;
+    const char* programFolder;
+    unsigned guardFlags;
+    // Gathered at the first folder that would be emptied, since most removals have none.
+    bool keptGathered;
+    KeptFolders kept;
+};
+
+// The guard's folders for removing empty folders, kept from one package to the next
+// while the program folder and the kind of uninstall stay the same.
+struct EmptyFolderGuard {
+    ProtectedFolderSet* folders;
+    char programFolder[DM_MAX_PATH];
+    unsigned flags;
+};
+
+EmptyFolderGuard g_emptyFolderGuard;
+
+bool MayRemoveEmptyFolder(const FolderRemoval& removal, const char* path)
+{
+    EmptyFolderGuard& guard = g_emptyFolderGuard;
+    if (!guard.folders || guard.flags != removal.guardFlags ||
+        lstrcmpA(guard.programFolder, removal.programFolder) != 0) {
+        ProtectedFolderSet_Free(&guard.folders);
+        guard.folders = ProtectedFolderSet_Create(removal.programFolder, removal.guardFlags);
+        lstrcpynA(guard.programFolder, removal.programFolder, sizeof guard.programFolder);
+        guard.flags = removal.guardFlags;
+    }
+    return !ProtectedFolderSet_Holds(guard.folders, path);
+}
+
+bool HoldsKeptEntry(FolderRemoval* removal, const char* path)
+{
+    if (!removal->keptGathered) {
+        GatherKeptFolders(&removal->kept, removal->removal);
+        removal->keptGathered = true;
+    }
+    FolderIdentity identity;
+    // Without the whole picture nothing may be emptied.
+    if (!removal->kept.whole || !GetFolderIdentity(path, &identity))
+        return true;
+    return IdentitySet_Holds(removal->kept.holders, identity);
+}
+
+bool MayEmptyFolder(FolderRemoval* removal, const char* path)
+{
+    return !HoldsKeptEntry(removal, path) &&
+           !IsProtectedFolder(path, removal->programFolder, removal->guardFlags);
+}
+
+// A shared folder stays.  A folder to be removed with its contents is emptied only when
+// nothing in it is another package's and the guard lets it go; every other folder goes
+// only when it is empty, dot-files included.
+void UninstDir_Remove(FolderRemoval* removal, const UninstDir* folder)
+{
+    if (folder->shared || !IsDir(folder->path))
+        return;
+    if (folder->removeAlways && MayEmptyFolder(removal, folder->path)) {
+        RemoveTree(folder->path);
+        return;
+    }
+    if (MayRemoveEmptyFolder(*removal, folder->path))
+        RemoveDirectoryA(folder->path);
+}
+
+}  // namespace
+
+int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
+                      const char* dataFile)
+{
+    uint32_t entryCount = UninstData_ReadCount(dataFile, section, "FolderCount");
+    if (entryCount == 0)
+        return UNINST_OK;
+    int code = LoadEntries(folders, folderCount, entryCount, section, dataFile);
+    if (code != UNINST_OK)
+        UninstDir_FreeList(folders, folderCount);
+    return code;
+}
+
+void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
+{
+    FolderRemoval removal = {};
+    removal.removal = UninstPkg_CurrentRemoval();
+    // An empty program folder makes the guard refuse every folder.
+    removal.programFolder = removal.removal ? removal.removal->programFolder
+                                            : Uninstall_GetProgramFolder();
+    if (!removal.programFolder)
+        removal.programFolder = "";
+    removal.guardFlags = removal.removal && removal.removal->completeUninstall
+                             ? DM_GUARD_ALLOW_PROGRAM_FOLDER
+                             : 0;
+    for (uint32_t i = 0; i < folderCount; ++i)
+        UninstDir_Remove(&removal, &folders[i]);
+    IdentitySet_Free(&removal.kept.holders);
+}
