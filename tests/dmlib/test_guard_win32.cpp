@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "module_resources_win32.h"
 #include "test_scratch_win32.h"
 
 #include "dmlib.h"
@@ -89,6 +90,17 @@ std::vector<std::string> ProtectedFolders()
             ADD_FAILURE() << "no such folder here: \"" << folder << "\"";
     }
     return known;
+}
+
+UINT WINAPI NoWindowsFolder(LPSTR, UINT)
+{
+    return 0;
+}
+
+BOOL WINAPI NoFileInformation(HANDLE, LPBY_HANDLE_FILE_INFORMATION)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
 }
 
 // Every spelling a caller or a damaged data file could give for a folder.
@@ -282,4 +294,29 @@ TEST_F(GuardTest, RemoveTreeOfALinkTakesTheLinkAwayAndLeavesWhatItLeadsTo)
     RemoveTree(OnAliasDrive(link).c_str());
     EXPECT_TRUE(Exists(besideCanary));
     DeleteFileA(besideCanary.c_str());
+}
+
+TEST_F(GuardTest, RefusesEveryFolderWhenItCannotTellTheFoldersApart)
+{
+    struct Case {
+        const char* function;
+        void* failure;
+    } cases[] = {
+        {"GetWindowsDirectoryA", reinterpret_cast<void*>(&NoWindowsFolder)},
+        {"GetFileInformationByHandle", reinterpret_cast<void*>(&NoFileInformation)},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder scratch;
+        const std::string tree = scratch / "t";
+        ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
+        ASSERT_TRUE(WriteWholeFile(tree + "\\f.txt", "stays"));
+        ASSERT_EQ(0, IsProtectedFolder(tree.c_str(), nullptr, 0));
+        {
+            ImportHook failing(GetModuleHandleA(nullptr), c.function, c.failure);
+            ASSERT_TRUE(failing.Ok()) << c.function;
+            EXPECT_EQ(1, IsProtectedFolder(tree.c_str(), nullptr, 0)) << c.function;
+            RemoveTree(tree.c_str());
+        }
+        EXPECT_TRUE(Exists(tree + "\\f.txt")) << c.function;
+    }
 }
