@@ -200,9 +200,10 @@ void DeleteRegValue(HKEY rootKey, const char* subKey, const char* valueName);
 // ---------------------------------------------------------------------------------
 // Files, folders and tree removal (Isdir, Isfile, isread, filesize, dirempty, Remtree)
 
-// 1 when fullPath is a folder that no tree removal may take: a drive root, a network
-// share root, the Windows or system folder, or a folder that holds one of them.  All
-// three paths are absolute; case and one trailing backslash do not matter.
+// The guard's first, cheap layer, by the text of the paths: 1 when fullPath is a drive
+// root, a network share root, the Windows or system folder, or a folder that holds one
+// of them.  All three paths are absolute; case, trailing backslashes and a "\\?\" prefix
+// do not matter.
 int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
                           const char* systemDir);
 // path without a leading "\\?\" or "\\.\" (and "\\?\UNC\srv" as "\\srv") into out,
