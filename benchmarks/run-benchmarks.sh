@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Prints the figures of the skyline's benchmarks: one Frame natively, one DrawFrame through
-# the module under Wine, and the screen saver's processor time while it plays, in a
-# sandboxed scratch prefix.
+# Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
+# through the module under Wine), the removal guard's, and the screen saver's processor
+# time while it plays, under Wine in a sandboxed scratch prefix.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -13,12 +13,13 @@ win32=$(cd "${2:?usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD}" && pwd -P)
 scratch=$win32/bench-sandbox
 rm -rf "$scratch"
 mkdir -p "$scratch/bin"
-cp "$win32/bin/bench_drawframe.exe" "$win32/bin/bench_saver_cpu.exe" \
-   "$win32/bin/Duskmere.scr" "$win32/bin/Towerlight.dm" "$scratch/bin/"
+cp "$win32/bin/bench_drawframe.exe" "$win32/bin/Towerlight.dm" "$win32/bin/bench_remtree.exe" \
+  "$win32/bin/bench_saver_cpu.exe" "$win32/bin/Duskmere.scr" "$scratch/bin/"
 # shellcheck source=../scripts/wine-sandbox.sh
 . "$root/scripts/wine-sandbox.sh"
 wine_sandbox_start "$scratch" >/dev/null
 (cd "$scratch/bin" && wine 'T:\bench_drawframe.exe' 'T:\Towerlight.dm')
+(cd "$scratch/bin" && wine 'T:\bench_remtree.exe')
 
 # The screen saver's processor time while it plays: its own process's, and the display
 # server's, where every step's blit is drawn, each as a share of one core.
