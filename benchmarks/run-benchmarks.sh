@@ -24,7 +24,7 @@ wine_sandbox_start "$scratch" >/dev/null
 # The screen saver's processor time while it plays: its own process's, and the display
 # server's, where every step's blit is drawn, each as a share of one core.
 ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-(cd "$scratch/bin" && wine 'T:\bench_saver_cpu.exe' 'T:\Duskmere.scr' 5) |
+(cd "$scratch/bin" && wine 'T:\bench_saver_cpu.exe' 'T:\Duskmere.scr' 10) |
   while read -r mark steps size; do
     size=${size%$'\r'}
     case $mark in
