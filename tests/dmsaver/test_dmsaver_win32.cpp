@@ -571,7 +571,7 @@ TEST_F(SaverTest, DamagedStoredValuesAreBroughtIntoRange)
     std::string log = RecordedRun(saver, PressKey);
     EXPECT_TRUE(Contains(log, "initialize values 100 5 1 0 ")) << log;
 
-    SaverProcess process(saver, "/c");
+    SaverProcess process(saver, "");  // no argument opens the settings too
     HWND dialog = process.FindWindowOfClass("#32770");
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(100, SliderPosition(dialog, 0));
