@@ -296,7 +296,7 @@ std::string RecordedRun(const Installation& saver, void (*input)(HWND, const Sav
         return "<no window>";
     std::string log = saver.Path("recorder.dm.log");
     EXPECT_TRUE(Eventually([&] { return Contains(ReadWholeFile(log), "initialize"); }));
-    Sleep(300);  // a few steps
+    Sleep(600);  // a few steps, even on a slow machine
     input(window, process);
     EXPECT_EQ(0u, process.WaitForExit()) << "the saver did not end";
     return ReadWholeFile(log);
