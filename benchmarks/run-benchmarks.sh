@@ -63,19 +63,23 @@ edits_step() {
 }
 echo
 echo "folders and system edits: N of each in N/40 packages, both data files, half in both"
-printf '%8s %9s %9s %10s %12s\n' N load_s edits_s folders_s growth
+printf '%8s %9s %9s %10s %9s %12s\n' N load_s edits_s folders_s floor_s growth
 previous_total=""
 for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
   rm -rf "$edits_unix"
   edits_step layout "$n" "$edits_dir" >/dev/null
   figures=$(edits_step run "$n" "$edits_dir")
   rm -rf "$edits_unix"
+  edits_step layout "$n" "$edits_dir" >/dev/null
+  floor=$(edits_step floor "$n" "$edits_dir" | awk '/^floor/ {print $2}')
+  rm -rf "$edits_unix"
   load=$(echo "$figures" | awk '/^load/ {print $2}')
   edits=$(echo "$figures" | awk '/^edits/ {print $2}')
   folders=$(echo "$figures" | awk '/^folders/ {print $2}')
   total=$(awk -v a="$load" -v b="$edits" -v c="$folders" 'BEGIN {print a + b + c}')
   growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
-  printf '%8s %9s %9s %10s %12s\n' "$n" "$load" "$edits" "$folders" "$growth"
+  printf '%8s %9s %9s %10s %9s %12s\n' "$n" "$load" "$edits" "$folders" "$floor" "$growth"
   previous_total=$total
 done
-echo "growth: the three steps together against the N before (N grows 4x)"
+echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
+echo "against the N before (N grows 4x)"
