@@ -48,16 +48,19 @@ bool IndexEarlier(const UninstDir* folders, uint32_t count, UninstHashIndex* ind
 int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section,
                    const char* dataFile, const char* basePath)
 {
+    memset(folder, 0, sizeof *folder);
     char line[FOLDER_LINE_SIZE];
     const int length =
         UninstData_ReadEntry(dataFile, section, "Folder", index, line, sizeof line);
+    if (length >= FOLDER_LINE_SIZE)
+        return UNINST_OK;
     const int parsed =
         length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
     if (parsed == FOLDER_ENTRY_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_FOLDER_ENTRY, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    if (length >= FOLDER_LINE_SIZE || parsed == FOLDER_ENTRY_TOO_LONG ||
+    if (parsed == FOLDER_ENTRY_TOO_LONG ||
         !Uninstall_InsertTrueBasePath(basePath, folder->path, sizeof folder->path))
         return UNINST_OK;
     folder->exists = IsDir(folder->path) ? 1 : 0;
