@@ -287,4 +287,67 @@ TEST_F(FolderTest, TheShellsFoldersAreNeverRemoved)
     EXPECT_TRUE(Exists(commonDesktop));
 }
 
+// The program folder, by the program that runs from it: a copy of this test program put
+// there, whose folder the engine then takes for its own.
+class ProgramFolderTest : public FolderTest {
+protected:
+    void TearDown() override
+    {
+        Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+        FolderTest::TearDown();
+    }
+
+    // Installs the copy in programFolder; the removal that follows treats it as the
+    // uninstaller's folder.  The copy is loaded only to name the folder, and let go, so
+    // that a removal can take it.
+    void RunFrom(const std::string& programFolder)
+    {
+        char self[MAX_PATH];
+        ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+        ASSERT_TRUE(suite.MakeFolder(programFolder));
+        const std::string copy = programFolder + "\\uninstall.exe";
+        ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
+        HMODULE module = LoadLibraryExA(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        ASSERT_NE(nullptr, module);
+        Uninstall_InitProgramState(module);
+        FreeLibrary(module);
+        ASSERT_EQ(programFolder, Uninstall_GetProgramFolder());
+    }
+
+    // The program folder and the folder that holds it, both listed to be removed whole,
+    // each with a file the data files do not name.
+    void ListProgramFolderAndItsParent(const std::string& programFolder)
+    {
+        ASSERT_TRUE(suite.MakeFile(programFolder + "\\settings.dat"));
+        ASSERT_TRUE(suite.MakeFile(suite.Path("canary.txt")));
+        Installed("Overall").Set("Packages", "Suite,Extras");
+        Installed("Suite")
+            .AddFolder(programFolder, false, true)
+            .AddFolder(suite.programFolder(), false, true);
+        const std::string extra = suite.Path("Extras\\Harbour.dm");
+        ASSERT_TRUE(suite.MakeFile(extra));
+        Installed("Extras").AddFile(extra);
+    }
+};
+
+TEST_F(ProgramFolderTest, APartialUninstallLeavesTheProgramFolder)
+{
+    const std::string programFolder = suite.Path("Duskmere");
+    RunFrom(programFolder);
+    ListProgramFolderAndItsParent(programFolder);
+    RemoveAllBut({"Extras"});
+    EXPECT_TRUE(Exists(programFolder + "\\settings.dat"));
+    EXPECT_TRUE(Exists(suite.Path("canary.txt")));
+}
+
+TEST_F(ProgramFolderTest, ACompleteUninstallRemovesTheProgramFolderButNotWhatHoldsIt)
+{
+    const std::string programFolder = suite.Path("Duskmere");
+    RunFrom(programFolder);
+    ListProgramFolderAndItsParent(programFolder);
+    RemoveAllBut();
+    EXPECT_FALSE(Exists(programFolder));
+    EXPECT_TRUE(Exists(suite.Path("canary.txt")));
+}
+
 }  // namespace
