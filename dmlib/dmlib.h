@@ -294,3 +294,98 @@ void SetDuskmereHwnd(HWND pageWindow);
 LRESULT CALLBACK FlipperWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #endif
 
+
+// ---------------------------------------------------------------------------------
+// Dialog helpers: the check list, the radio group, the folder picker (Checklst,
+// Checkbmp, Graybmp, Getchk, Getfldr)
+
+// The check of one check-list item.
+enum CL_SelState : int32_t {
+    CL_Unchecked = 0,
+    CL_Checked = 1,
+    CL_Indeterminate = 2,  // drawn as the platform's checked three-state box
+};
+
+enum {
+    CL_MAX_ITEMS = 500,       // positions 0 to 499 carry a state; the 501st item is refused
+    CL_MAX_ITEM_TEXT = 1001,  // characters of an item's text that are kept
+};
+
+// The state model, independent of the window: an array of CL_MAX_ITEMS states indexed
+// by list position.  Positions outside 0 to CL_MAX_ITEMS - 1 read as CL_Unchecked and
+// are never written; so is a value that is not a CL_SelState.
+CL_SelState CheckListModel_GetState(const CL_SelState* states, int position);
+// 1 when the state was stored.
+int CheckListModel_SetState(CL_SelState* states, int position, CL_SelState state);
+// What a toggle makes of state: checked and indeterminate become unchecked, unchecked
+// becomes checked.
+CL_SelState CheckListModel_ToggledState(CL_SelState state);
+// How many of positions 0 to itemCount - 1 are checked or indeterminate.
+int CheckListModel_CountSelected(const CL_SelState* states, int itemCount);
+// 1 when a list that holds itemCount items takes one more.
+int CheckListModel_HasRoom(int itemCount);
+// 1 when a press at x (list coordinates) on the item at position toggles it: within the
+// square check column at the left of every item, itemHeight wide, on a position that
+// carries a state.
+int CheckListModel_IsToggleHit(int position, int x, int itemHeight);
+// Offset of a box of boxSize within a row of rowSize: centred when the row is larger.
+int CheckListModel_BoxOffset(int rowSize, int boxSize);
+
+#ifdef _WINDOWS_
+// Posted (not sent) to the list's parent after the user toggled an item: wParam is the
+// position, lParam the new state, always CL_Checked or CL_Unchecked.
+#define CLN_SELCHANGE (WM_APP + 128)
+
+// One per check list: owned by the list box, reached through its window property
+// "CheckList:Params", released when the list box is destroyed.
+struct CheckListParams {
+    HWND hwndParent;      // receives CLN_SELCHANGE
+    WNDPROC prevWndProc;  // the list box's own procedure
+    HBITMAP hbmChecked;
+    HBITMAP hbmUnchecked;
+    HBITMAP hbmGrayed;
+    int32_t boxWidth;     // size of every drawn check box: that of hbmChecked
+    int32_t boxHeight;
+    CL_SelState selState[CL_MAX_ITEMS];
+};
+
+// A check list is an owner-drawn list box (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, single
+// selection, not sorted) whose items carry a three-state box.  Selection, scrolling and
+// the list box's own notifications stay the list box's.  The parent passes its
+// WM_MEASUREITEM and WM_DRAWITEM to CheckList_OnMeasureItem and CheckList_OnDrawItem
+// (TRUE when the message was for a list box and is answered) and handles CLN_SELCHANGE.
+//
+// CheckList_Init makes the list box a check list, once, before items are added; FALSE
+// when it could not (the list box is then left as it was, holding nothing) or already is
+// one.  CheckList_AddItem appends text (its first CL_MAX_ITEM_TEXT characters) with its
+// state and returns the position, or a negative value when nothing was added: the list is
+// full, the list box refused, or the window is no check list.  Reads outside 0 to 499, or
+// of a window that is no check list, give CL_Unchecked; writes there are ignored.
+// CheckList_SetSelState repaints the item and notifies nobody.
+CheckListParams* GetCheckListParams(HWND list);
+BOOL CheckList_Init(HWND list);
+int CheckList_AddItem(HWND list, const char* text, CL_SelState state);
+CL_SelState CheckList_GetItemSelState(HWND list, int position);
+void CheckList_SetSelState(HWND list, int position, CL_SelState state);
+int CheckList_GetSelCount(HWND list);
+BOOL CheckList_OnMeasureItem(HWND dialog, MEASUREITEMSTRUCT* measure);
+BOOL CheckList_OnDrawItem(HWND dialog, DRAWITEMSTRUCT* draw);
+LRESULT CALLBACK CheckListSubclassProc(HWND list, UINT message, WPARAM wParam,
+                                       LPARAM lParam);
+
+// A new bitmap of the system's check box, on the window colour: the unchecked box for
+// which 2, the checked box for any other value.  Null on failure.
+HBITMAP GetOBMCheckBoxBitmap(int which);
+// A new bitmap of source's size and format: source where a one-pixel checkerboard is
+// clear, black where it is set.  Null on failure.
+HBITMAP CreateGrayedBitmap(HBITMAP source);
+
+// Position (from 0) of the checked one among count buttons with ids firstId upward; the
+// last checked one when several are; -1 when none is.
+int GetCheckedRadioButton(HWND dialog, int firstId, int count);
+// The shell's folder picker, owned by owner and rooted at the desktop, offering file
+// system folders only.  TRUE when a folder was picked: its path is in out.  FALSE on
+// cancel, when the picked item has no file-system path, or when the path does not fit
+// in outSize (a cut path names another folder); out is then left as it was.
+BOOL BrowseForFolder(HWND owner, const char* title, char* out, int outSize);
+#endif

@@ -28,6 +28,33 @@ struct ModuleGlobals {
 ModuleGlobals g_module;
 SkylineState g_skyline;
 
+// Each calling thread has a generator of its own.  Its state lives in a TLS slot taken at
+// process attach and given back at detach, so that a host that loads the module for every
+// preview gets the index back each time.  A thread's slot starts at 0 and its generator
+// at 1, so the slot holds the state exclusive-or 1.  When the process has no slot left
+// to give, the threads share the animation's one word and the module still plays.
+constexpr uint32_t kRandomSlotBias = 1;
+DWORD g_randomSlot = TLS_OUT_OF_INDEXES;
+static_assert(sizeof(LPVOID) >= sizeof(uint32_t), "a TLS slot holds the state word");
+
+// The calling thread's generator state is put in place for one call and kept afterwards.
+// Plain calls, not a guard object: a destructor in Module would link the C++ exception
+// runtime, and the thread library with it, into the module.
+void TakeThreadRandomState()
+{
+    if (g_randomSlot != TLS_OUT_OF_INDEXES)
+        SeedRandom(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(TlsGetValue(g_randomSlot))) ^
+                   kRandomSlotBias);
+}
+
+void KeepThreadRandomState()
+{
+    if (g_randomSlot != TLS_OUT_OF_INDEXES)
+        TlsSetValue(
+            g_randomSlot,
+            reinterpret_cast<LPVOID>(static_cast<uintptr_t>(RandomState() ^ kRandomSlotBias)));
+}
+
 int Clamp(int value, int low, int high)
 {
     return value <= low ? low : value >= high ? high : value;
@@ -105,14 +132,26 @@ void OnEnd(GdiSurface& surface, const HostRecord& r)
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
         g_module.instance = instance;
+        g_randomSlot = TlsAlloc();
+        break;
+    case DLL_PROCESS_DETACH:
+        if (g_randomSlot != TLS_OUT_OF_INDEXES)
+            TlsFree(g_randomSlot);
+        g_randomSlot = TLS_OUT_OF_INDEXES;
+        break;
+    default:
+        break;
+    }
     return TRUE;
 }
 
 // Every message answers 0: the host has no way to learn of a failure.
 extern "C" int __stdcall Module(const HostRecord* record)
 {
+    TakeThreadRandomState();
     g_module.record = record;
     g_module.hdc = reinterpret_cast<HDC>(static_cast<uintptr_t>(record->hdc));
     GdiSurface surface(g_module.hdc, g_module.spriteDC);
@@ -133,5 +172,6 @@ extern "C" int __stdcall Module(const HostRecord* record)
         break;
     }
     g_module.record = nullptr;
+    KeepThreadRandomState();
     return 0;
 }

@@ -6,7 +6,10 @@ static_assert((-9 >> 3) == -2, "arithmetic right shift required");
 
 namespace {
 
-thread_local uint32_t t_randomState = 1;
+// One word for the process.  A thread-local word would be emulated in the Windows build,
+// and the emulation keeps a TLS index after the module is unloaded; the module instead
+// swaps each thread's own word in around every call.
+uint32_t g_randomState = 1;
 
 // One row a byte, bit k being column k.
 const uint8_t kWindowPatterns[64] = {
@@ -34,8 +37,8 @@ int32_t Add32(int32_t a, int32_t b)
 
 int Draw()
 {
-    t_randomState = t_randomState * 214013u + 2531011u;
-    return static_cast<int>((t_randomState >> 16) & 0x7FFF);
+    g_randomState = g_randomState * 214013u + 2531011u;
+    return static_cast<int>((g_randomState >> 16) & 0x7FFF);
 }
 
 // The cell's rows 0 and 3 are two pixels wide, rows 1 and 2 four: a small disc of light.
@@ -124,7 +127,12 @@ void UpdateMeteor(SkylineState& state, SkylineSurface& surface, int width, int h
 
 void SeedRandom(uint32_t seed)
 {
-    t_randomState = seed;
+    g_randomState = seed;
+}
+
+uint32_t RandomState()
+{
+    return g_randomState;
 }
 
 int Random(int n)

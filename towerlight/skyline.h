@@ -64,8 +64,11 @@ struct SkylineState {
     int meteorCounter;
 };
 
-// The random generator belongs to the calling thread; a thread starts with state 1.
+// The random generator: one state word, 1 until it is first seeded.  The module keeps a
+// word per calling thread and puts it in place with SeedRandom for the length of each
+// call, taking it back with RandomState afterwards.
 void SeedRandom(uint32_t seed);
+uint32_t RandomState();
 int Random(int n);
 int MinRandom(int n);
 

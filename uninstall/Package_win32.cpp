@@ -9,7 +9,6 @@
 
 namespace {
 
-const int kPackageListSize = 2002;  // the list as the data files are meant to hold it
 const int kTextFieldSize = DM_MAX_PATH;
 
 // The sections on the path from the root of the load under way, and the records it has
@@ -49,28 +48,9 @@ UninstPkg* FindChild(UninstPkg* children, uint32_t count, const char* name)
     return nullptr;
 }
 
-// The whole "Packages" value in a heap block, however long; null (code 2) when memory
-// runs out.  An empty block means no sub-packages.
-char* ReadPackageList(const char* dataFile, const char* section)
-{
-    char* list = static_cast<char*>(malloc(kPackageListSize));
-    if (!list)
-        return nullptr;
-    const int length = UninstData_ReadString(dataFile, section, "Packages", list,
-                                             kPackageListSize);
-    if (length < kPackageListSize)
-        return list;
-    // A cut list would load a package of a cut name, or miss the comma that ends it.
-    free(list);
-    list = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
-    if (list)
-        UninstData_ReadString(dataFile, section, "Packages", list, length + 1);
-    return list;
-}
-
 int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCounter)
 {
-    char* list = ReadPackageList(dataFile, package->name);
+    char* list = UninstData_ReadPackageList(dataFile, package->name);
     if (!list)
         return UNINST_ERR_NO_MEMORY;
     const uint32_t present = package->childCount;
@@ -285,11 +265,13 @@ int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile
         memset(&load, 0, sizeof load);
         g_treeLoad = &load;
         UninstData_BeginLoad();
+        UninstProgress_Begin();
     } else {
         ++g_treeLoad->records;
     }
     const int code = LoadPackage(package, section, dataFile, progressCounter);
     if (outermost) {
+        UninstProgress_End();
         UninstData_EndLoad();
         g_treeLoad = nullptr;
     }

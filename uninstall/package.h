@@ -273,6 +273,10 @@ uint32_t UninstData_ReadCount(const char* dataFile, const char* section, const c
 int UninstData_ReadEntry(const char* dataFile, const char* section, const char* kind,
                          uint32_t index, char* out, int outSize);
 
+// The whole "Packages" list of section in a new heap block (released with free), however
+// long; "" when there is none, null when memory runs out.
+char* UninstData_ReadPackageList(const char* dataFile, const char* section);
+
 // While a load is open, each section of a data file is read once, whole, and every key
 // is answered from it; outside one every read goes to the file.  Loads nest; the sections
 // read are dropped when the outermost ends, so a file written afterwards is read anew.

@@ -26,6 +26,14 @@ enum {
     UNINST_ALREADY_REPORTED = -30,
 };
 
+// Results of the option dialog.
+enum {
+    UNINST_INTRO_ADD = 1000,       // add components: the setup-disk prompt, then setup
+    UNINST_INTRO_REMOVE = 1001,    // remove the components picked in the package dialog
+    UNINST_INTRO_COMPLETE = 1002,  // remove everything, confirmed by the user
+    UNINST_INTRO_CANCEL = 2000,    // Cancel, Esc or the close box
+};
+
 // How the program was asked to run.
 enum UninstallRunMode {
     UninstallMode_Default,        // the option dialog, then one flow
@@ -82,6 +90,21 @@ int Uninstall_HasUserCancelled(void);
 int Uninstall_DoAddOrRemove(HINSTANCE instance, const char* programFolder);
 int Uninstall_KillUninstall(void);
 int Uninstall_DoCopyOnRestart(const char* folder);
+
+// ---------------------------------------------------------------------------------
+// The option dialog (template 100) and the setup-disk prompt (template 200), both run
+// modally without an owner.  The option dialog ends with one of the UNINST_INTRO_
+// codes.  The prompt takes the address of the caller's DM_MAX_PATH buffer as its
+// parameter: on entry the folder to propose, and once it ends with UNINST_OK the full
+// path of "setup.exe" in the accepted folder; UNINST_USER_CANCELLED when the user gave
+// up.
+
+INT_PTR CALLBACK IntroDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK GetSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// 1 when folder holds a file "disk1" and a file "setup.exe"; out (outSize bytes) then
+// holds the path of "setup.exe".  A folder whose joined paths would not fit in
+// DM_MAX_PATH is refused, and out is left as it was on every refusal.
+int IsSetupFolder(const char* folder, char* out, int outSize);
 
 // ---------------------------------------------------------------------------------
 // Progress dialog (on a thread of its own).  Every ProgDlg_ operation does nothing

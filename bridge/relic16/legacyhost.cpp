@@ -213,6 +213,34 @@ void StoreError(Word16* error, int code)
         *error = static_cast<Word16>(code);
 }
 
+// What a probe (a visibility question or a button press) borrows from a module that
+// plays meanwhile: the two blocks it fills for its own temporary module, and the sound
+// binding.  The playing module must go on as it was, so the probe puts the blocks back
+// afterwards and uses a binding that is already there instead of binding the library
+// again, which would stop the playing module's sound and let its binding go.
+struct ProbeState {
+    SysInfo sysInfo;
+    ModuleParams params;
+    int soundBorrowed;
+};
+
+// Answers the sound binding's code, as SoundLib_Bind does.
+int BeginProbe(ProbeState* probe)
+{
+    probe->sysInfo = *g_host.sysInfo;
+    probe->params = *g_host.params;
+    probe->soundBorrowed = SoundLib_IsBound();
+    return probe->soundBorrowed ? SoundBind_Ok : SoundLib_Bind(Platform());
+}
+
+void EndProbe(const ProbeState& probe)
+{
+    if (!probe.soundBorrowed)
+        SoundLib_Release(Platform());
+    *g_host.sysInfo = probe.sysInfo;
+    *g_host.params = probe.params;
+}
+
 }  // namespace
 
 int LegacyHost_Attach(LegacyPlatform* platform)
@@ -358,11 +386,14 @@ Word16 LEGACY_CALL GETCTRLVISIBILITY16(const char* path, const Word16* values)
     const Word16 kAllShown = 15;
     if (!path || !values)
         return kAllShown;
-    if (SoundLib_Bind(Platform()) != SoundBind_Ok)
+    ProbeState probe;
+    if (BeginProbe(&probe) != SoundBind_Ok) {
+        EndProbe(probe);
         return kAllShown;
+    }
     LoadedModule module;
     if (!LoadLegacyModule(path, &module)) {
-        SoundLib_Release(Platform());
+        EndProbe(probe);
         return kAllShown;
     }
     FillSysInfo(g_host.scratchText, 0);
@@ -380,7 +411,7 @@ Word16 LEGACY_CALL GETCTRLVISIBILITY16(const char* path, const Word16* values)
     }
     if (g_host.params->usesSound)
         mask |= 16;
-    SoundLib_Release(Platform());
+    EndProbe(probe);
     return mask;
 }
 
@@ -390,14 +421,17 @@ Word16 LEGACY_CALL BUTTONPUSHED16(const char* path, Word16 window, Word16 button
 {
     if (!path || !values || !text)
         return 0;
-    int bound = SoundLib_Bind(Platform());
+    ProbeState probe;
+    int bound = BeginProbe(&probe);
     StoreError(error, bound);
-    if (bound != SoundBind_Ok)
+    if (bound != SoundBind_Ok) {
+        EndProbe(probe);
         return 0;
+    }
     CopyText(text, textMax, "");
     LoadedModule module;
     if (!LoadLegacyModule(path, &module)) {
-        SoundLib_Release(Platform());
+        EndProbe(probe);
         return 0;
     }
     FillSysInfo(text, window);
@@ -414,7 +448,7 @@ Word16 LEGACY_CALL BUTTONPUSHED16(const char* path, Word16 window, Word16 button
     Platform().FreeLibrary16(module.handle);
     if (r == LegacyResult_Failed)
         CopyText(text, textMax, "");
-    SoundLib_Release(Platform());
+    EndProbe(probe);
     return (r == LegacyResult_Failed || r == LegacyResult_Declined) ? 0 : 1;
 }
 

@@ -1,13 +1,32 @@
 // What an old display module and the legacy host share: the entry point MODULE, the two
 // blocks the host hands over, the message codes and the results the host understands.
 //
-// Old modules of this build are 32-bit DLLs that keep the 16-bit argument list: MODULE
-// takes three 16-bit words (message, device context, handle of the SysInfo block),
-// removes them itself and returns a 16-bit word.  Handles are 16-bit handles; a module
-// that wants to draw turns the device context into a 32-bit one with WOWHandle32.  A far
-// pointer is a flat 32-bit address here.  The blocks are global memory behind 16-bit
-// handles, which a module locks through GlobalLock16 / GlobalUnlock16 of relic16.dll,
-// the stand-in for the 16-bit kernel that old modules were linked against.
+// Old modules of this build are 32-bit DLLs that keep the 16-bit argument list.  A module
+// built with any compiler or assembler follows these rules for MODULE:
+//
+//  - It is exported under the plain name "MODULE", without decoration.
+//  - It takes three arguments: the message code, the device context, and the handle of
+//    the SysInfo block.  Each is a 16-bit word in a 32-bit stack slot of its own, the word
+//    in the slot's low half; the module reads only the low 16 bits, since nothing is
+//    promised about the high half.
+//  - The host pushes the arguments last to first (the SysInfo handle first, the message
+//    last), so that on entry [esp] is the return address, [esp+4] the message, [esp+8]
+//    the device context and [esp+12] the SysInfo handle.  The stack is 4-byte aligned.
+//  - The module removes the 12 bytes of arguments when it returns (ret 12).
+//  - The result is a 16-bit word in AX; the host reads nothing else of EAX.
+//  - EBX, ESI, EDI and EBP keep their values across the call, EAX, ECX and EDX need not;
+//    the direction flag is clear and the x87 register stack empty on entry and on return.
+//
+// This is __stdcall with 16-bit arguments (LEGACY_CALL below).  Handles are 16-bit
+// handles; a module that wants to draw turns the device context into a 32-bit one with
+// WOWHandle32.  A far pointer is a flat 32-bit address here.  The blocks are global
+// memory behind 16-bit handles, which a module locks through GlobalLock16 and
+// GlobalUnlock16 of relic16.dll, the stand-in for the 16-bit kernel that old modules
+// were linked against; ModuleInstance32 of relic16.dll turns the module's instance in
+// ModuleParams into its module handle.  All three are exported under those plain names
+// and follow the same rules with one word of argument (4 bytes removed), except that
+// their result fills EAX: a flat address, 0, or a module handle.  The host calls the
+// functions of the sound library "dm_snd.dll" by the same rules too.
 #pragma once
 
 #include <stddef.h>
@@ -53,7 +72,8 @@ struct ModuleParams {
     Word16 clientHeight;
     Word16 values[4];        // the host's control values
     Word16 controlVisible[4];// preset to 1, 2, 3, 4; 0 hides that control
-    Word16 moduleInstance;
+    Word16 moduleInstance;   // the host's handle of the module's library (32 or above);
+                             // ModuleInstance32 turns it into the module handle
     Word16 paletteHandle;    // palette last selected for the module
     FarPtr16 paletteTable;   // that palette's colour table
     Word16 usesSound;        // set by a module that plays sound
@@ -133,5 +153,9 @@ static_assert(sizeof(LegacyColorTable) == 1028, "colour table is 1028 bytes");
 extern "C" {
 void* LEGACY_CALL GlobalLock16(Word16 handle);
 int LEGACY_CALL GlobalUnlock16(Word16 handle);
+// The module handle (HINSTANCE) of the library the host gave the 16-bit handle instance
+// for, as ModuleParams.moduleInstance holds it: what a module passes to LoadStringA or
+// LoadBitmapA for resources of its own.  Null for a handle that names no loaded library.
+void* LEGACY_CALL ModuleInstance32(Word16 instance);
 }
 #endif

@@ -87,6 +87,12 @@ Word16 Win32LegacyPlatform::LoadLibrary16(const char* path)
     return static_cast<Word16>(kLibraryHandleBase + free * kHandleStep);
 }
 
+HMODULE Win32LegacyPlatform::Module32(Word16 library)
+{
+    LibrarySlot* slot = FindLibrary(library);
+    return slot ? slot->module : 0;
+}
+
 LegacyProc Win32LegacyPlatform::GetProcAddress16(Word16 library, const char* name)
 {
     LibrarySlot* slot = FindLibrary(library);

@@ -46,6 +46,9 @@ public:
     void GetPaletteEntries16(Word16 palette, Word16 start, Word16 count,
                              LegacyPaletteEntry* entries) override;
 
+    // The module behind a 16-bit library handle of LoadLibrary16; null for any other value.
+    HMODULE Module32(Word16 library);
+
 private:
     enum { kLibrarySlots = 64, kMemorySlots = 8 };
     struct LibrarySlot {

@@ -18,6 +18,11 @@ extern "C" int LEGACY_CALL GlobalUnlock16(Word16 handle)
     return 0;
 }
 
+extern "C" void* LEGACY_CALL ModuleInstance32(Word16 instance)
+{
+    return g_platform.Module32(instance);
+}
+
 // The 32-bit half connects to THUNK_THUNKDATA16 from its own entry, so this side has
 // nothing to do for the thunk beyond exporting the table.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)

@@ -22,8 +22,10 @@ enum RelicThunkIndex {
     RelicThunk_Count = 8
 };
 
-// Arguments arrive first to last, words as 16-bit values, pointers as far pointers (flat
-// addresses in this build); the callee removes them.
+// The targets follow the rules of MODULE in legacymodule.h: __stdcall, so the caller pushes
+// the arguments last to first and the first one lies nearest the return address; each
+// word or far pointer (a flat address in this build) takes a 32-bit slot; the callee
+// removes them; a result is a 16-bit word in AX.
 typedef Word16(LEGACY_CALL* ButtonPushed16Proc)(const char* path, Word16 window, Word16 button,
                                                 const Word16* values, char* text, Word16 textMax,
                                                 Word16* error);

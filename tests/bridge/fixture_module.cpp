@@ -17,6 +17,7 @@ Word16 g_answers[kMessages];
 int g_hiddenControl = -1;
 int g_usesSound;
 Word16 g_ownTextMessage = 0xFFFF;
+Word16 g_ownStringMessage = 0xFFFF;
 char g_ownText[64];
 
 void Record(Word16 message, Word16 dc, SysInfo* info, ModuleParams* params)
@@ -34,6 +35,8 @@ void Record(Word16 message, Word16 dc, SysInfo* info, ModuleParams* params)
     e.clipRegion = params->clipRegion;
     e.moduleInstance = params->moduleInstance;
     e.paletteHandle = params->paletteHandle;
+    memcpy(e.controlVisible, params->controlVisible, sizeof e.controlVisible);
+    e.usesSound = params->usesSound;
     if (params->paletteTable)
         e.paletteRed1 = reinterpret_cast<LegacyColorTable*>(params->paletteTable)->entries[1].red;
     for (int i = 0; i < 8; ++i)
@@ -55,10 +58,19 @@ __declspec(dllexport) Word16 __stdcall MODULE(Word16 message, Word16 dc, Word16 
             params->controlVisible[g_hiddenControl] = 0;
         params->usesSound = static_cast<Word16>(g_usesSound);
     }
+    HDC dc32 = static_cast<HDC>(WOWHandle32(dc, WOW_TYPE_HDC));
     if (message == LegacyMsg_Start)
-        SetTextColor(static_cast<HDC>(WOWHandle32(dc, WOW_TYPE_HDC)), FIXTURE_MODULE_TEXT_COLOR);
+        SetTextColor(dc32, FIXTURE_MODULE_TEXT_COLOR);
+    if (message >= FIXTURE_MODULE_DRAW_BASE && message < kMessages)
+        SetPixel(dc32, message - FIXTURE_MODULE_DRAW_BASE, 0, FIXTURE_MODULE_TEXT_COLOR);
     Record(message, dc, info, params);
-    if (message == g_ownTextMessage)
+    if (message == g_ownStringMessage) {
+        HINSTANCE instance = static_cast<HINSTANCE>(ModuleInstance32(params->moduleInstance));
+        if (!instance ||
+            !LoadStringA(instance, FIXTURE_MODULE_STRING_ID, g_ownText, sizeof g_ownText))
+            g_ownText[0] = '\0';
+    }
+    if (message == g_ownTextMessage || message == g_ownStringMessage)
         info->textPtr = static_cast<FarPtr16>(reinterpret_cast<uintptr_t>(g_ownText));
     GlobalUnlock16(info->paramsHandle);
     GlobalUnlock16(sysInfo);
@@ -72,6 +84,7 @@ __declspec(dllexport) void FixtureModule_Reset(void)
     g_hiddenControl = -1;
     g_usesSound = 0;
     g_ownTextMessage = 0xFFFF;
+    g_ownStringMessage = 0xFFFF;
 }
 
 __declspec(dllexport) void FixtureModule_Answer(Word16 message, Word16 result)
@@ -90,6 +103,12 @@ __declspec(dllexport) void FixtureModule_OwnText(Word16 message, const char* tex
 {
     g_ownTextMessage = message;
     lstrcpynA(g_ownText, text, sizeof g_ownText);
+}
+
+// At message, the module loads its own string through its instance and hands it back.
+__declspec(dllexport) void FixtureModule_OwnString(Word16 message)
+{
+    g_ownStringMessage = message;
 }
 
 __declspec(dllexport) int FixtureModule_Events(FixtureEvent* events, int max)

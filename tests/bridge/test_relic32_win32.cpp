@@ -2,6 +2,7 @@
 // copies of relic32.dll, relic16.dll and the sound library variant the test wants, and
 // the eight exports drive a scripted old module.
 #include "fixture_module.h"
+#include "module_resources_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ extern "C" {
 #include <wownt32.h>
 }
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,92 @@ TEST_F(Relic32Host, ProbesControlsAndButtonsWithoutStarting)
     EXPECT_EQ(0, bridge->button(nullptr, host.window, 2, values, text, sizeof text));
 }
 
+// A host asks about a module's controls, or passes on a button press, while another
+// module plays: the one that plays must go on as it was.
+TEST_F(Relic32Host, ProbesWhileAModuleRunsLeaveItsBlocksAndSoundAlone)
+{
+    HDC canvas = CreateCompatibleDC(host.dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(host.dc, 8, 1);
+    HGDIOBJ previousBitmap = SelectObject(canvas, bitmap);
+    std::vector<BYTE> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY));
+    LOGPALETTE* palette = reinterpret_cast<LOGPALETTE*>(block.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = 2;
+    palette->palPalEntry[1].peRed = 77;
+    HPALETTE hpal = CreatePalette(palette);
+    bridge->setPalette(hpal, 0);
+
+    open(-1, 1);
+    ASSERT_EQ(1, bridge->load(host.window, canvas, values, 60, 0, modulePath.c_str(), text,
+                              sizeof text));
+    answer(20, 12);  // palette slot 0
+    ASSERT_EQ(0, bridge->message(20, text, sizeof text));
+    bridge->message(21, text, sizeof text);
+    const FixtureEvent before = Events().back();
+    ASSERT_NE(0, before.paletteHandle);
+    ASSERT_EQ(77, before.paletteRed1);
+    SoundLog();
+
+    int32_t probeValues[4] = {9, 9, 9, 9};
+    open(2, 0);
+    EXPECT_EQ(1 + 2 + 8, bridge->visibility(modulePath.c_str(), probeValues));
+    char buttonText[32] = "";
+    ownText(8, "Pressed");
+    EXPECT_EQ(1, bridge->button(modulePath.c_str(), host.window, 1, probeValues, buttonText,
+                                sizeof buttonText));
+    EXPECT_STREQ("Pressed", buttonText);
+    EXPECT_EQ("", SoundLog()) << "the playing module's sound is neither stopped nor reset";
+
+    PatBlt(canvas, 0, 0, 8, 1, BLACKNESS);
+    EXPECT_EQ(0, bridge->message(21, text, sizeof text));
+    const FixtureEvent after = Events().back();
+    EXPECT_EQ(static_cast<COLORREF>(FIXTURE_MODULE_TEXT_COLOR), GetPixel(canvas, 1, 0))
+        << "the module still draws into the host's context";
+    EXPECT_EQ(static_cast<COLORREF>(FIXTURE_MODULE_TEXT_COLOR), GetTextColor(canvas));
+    EXPECT_EQ(before.dc, after.dc);
+    EXPECT_EQ(std::vector<Word16>(before.values, before.values + 4),
+              std::vector<Word16>(after.values, after.values + 4));
+    EXPECT_EQ(std::vector<Word16>({1, 2, 3, 4}),
+              std::vector<Word16>(after.controlVisible, after.controlVisible + 4));
+    EXPECT_EQ(1, after.usesSound);
+    EXPECT_EQ(0, after.hostWindow);
+    EXPECT_EQ(before.clientWidth, after.clientWidth);
+    EXPECT_EQ(before.clientHeight, after.clientHeight);
+    EXPECT_EQ(before.clipRegion, after.clipRegion);
+    EXPECT_EQ(before.moduleInstance, after.moduleInstance);
+    EXPECT_EQ(before.paletteHandle, after.paletteHandle);
+    EXPECT_EQ(77, after.paletteRed1) << "the palette's table is still the module's";
+
+    bridge->setValues(80, 1, values);
+    EXPECT_EQ("dmwSetSoundMute 1;dmwSetVolume 80;", SoundLog()) << "the binding is still there";
+    bridge->unload();
+    EXPECT_EQ("dmwStopSound;dmwSetSystemVolumes 13124;dmwSoundCleanup;", SoundLog());
+
+    SelectObject(canvas, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(canvas);
+    DeleteObject(hpal);
+}
+
+TEST_F(Relic32Host, ModuleReachesItsOwnResourcesThroughItsInstance)
+{
+    ASSERT_EQ(1, Load());
+    Export<FixtureModuleOwnStringProc>(module, "FixtureModule_OwnString")(20);
+    EXPECT_EQ(0, bridge->message(20, text, sizeof text));
+    EXPECT_STREQ(FIXTURE_MODULE_STRING, text);
+
+    typedef void*(__stdcall * ModuleInstance32Proc)(Word16);
+    HMODULE relic16 = GetModuleHandleA(folder.Path("relic16.dll").c_str());
+    auto toModule = Export<ModuleInstance32Proc>(relic16, "ModuleInstance32");
+    ASSERT_NE(nullptr, toModule);
+    const Word16 instance = Events().back().moduleInstance;
+    EXPECT_EQ(static_cast<void*>(module), toModule(instance));
+    for (int other : {0, 31, instance + 1, 0xFFFF})
+        EXPECT_EQ(nullptr, toModule(static_cast<Word16>(other))) << "handle " << other;
+    bridge->unload();
+    EXPECT_EQ(nullptr, toModule(instance)) << "the handle of a freed module names nothing";
+}
+
 TEST_F(Relic32Host, UnloadEndsTheModuleAndRestoresTheDeviceContext)
 {
     COLORREF before = GetTextColor(host.dc);
@@ -343,6 +431,41 @@ TEST_F(Relic32Host, LoadAndUnloadTellsLibrariesFromOtherFiles)
     EXPECT_EQ(2u, bridge->probe(folder.Path("missing.dll").c_str()));
     EXPECT_GE(bridge->probe(modulePath.c_str()), 32u);
     EXPECT_LT(bridge->probe(modulePath.c_str()), 0x10000u);
+}
+
+// A module that follows the written rules for MODULE, and nothing else, works with the host.
+TEST(Relic32Convention, AModuleWrittenToTheDocumentedRulesLoadsAndAnswers)
+{
+    BridgeFolder folder("snd-good");
+    HMODULE bridgeModule = folder.LoadBridge();
+    ASSERT_NE(nullptr, bridgeModule);
+    Bridge bridge(bridgeModule);
+    HostWindow host;
+    const std::string path = Fixture("asm-module\\legacy_asm.dll");
+    // Held here as well, so that its record of the last call can be read after the unload.
+    HMODULE asmModule = LoadLibraryA(path.c_str());
+    ASSERT_NE(nullptr, asmModule);
+    const uint32_t* lastCall = Export<const uint32_t*>(asmModule, "AsmModule_LastCall");
+    ASSERT_NE(nullptr, lastCall);
+    HMODULE relic16 = GetModuleHandleA(folder.Path("relic16.dll").c_str());
+    auto lock = Export<void*(__stdcall*)(Word16)>(relic16, "GlobalLock16");
+    auto unlock = Export<int(__stdcall*)(Word16)>(relic16, "GlobalUnlock16");
+    ASSERT_TRUE(lock && unlock);
+
+    int32_t values[4] = {1, 2, 3, 4};
+    char text[32] = "";
+    ASSERT_EQ(1, bridge.load(host.window, host.dc, values, 0, 0, path.c_str(), text, sizeof text))
+        << "the answers 0 to messages 5, 12, 0 and 1 are read from AX alone";
+    EXPECT_EQ(142, bridge.message(42, text, sizeof text));
+    EXPECT_EQ(42u, lastCall[0]);
+    EXPECT_EQ(WOWHandle16(host.dc, WOW_TYPE_HDC), lastCall[1]);
+    const SysInfo* info = static_cast<const SysInfo*>(lock(static_cast<Word16>(lastCall[2])));
+    ASSERT_NE(nullptr, info) << "the third word is the SysInfo handle";
+    EXPECT_EQ(2, info->blockVersion);
+    unlock(static_cast<Word16>(lastCall[2]));
+    bridge.unload();
+    EXPECT_EQ(3u, lastCall[0]);
+    FreeLibrary(asmModule);
 }
 
 // The expected message for id in the language Wine took from the locale.
@@ -393,6 +516,52 @@ TEST(Relic32Messages, SoundLibraryFailureBecomesTheMessage)
         bridge.load(host.window, host.dc, values, 1, 0, modulePath.c_str(), small, sizeof small);
         EXPECT_LT(strlen(small), sizeof small) << "cut to the buffer";
         EXPECT_EQ(0, ExpectedMessage(c.id).compare(0, strlen(small), small)) << small;
+    }
+}
+
+// The saver host loads the bridge for every preview of an old module, so one process sees
+// thousands of loads, each with the whole chain behind it: relic16, the sound library and
+// the old module.  Each must give back what it took.
+TEST(Relic32Cycles, ThousandsOfLoadsGiveBackWhatEachTook)
+{
+    const int kCycles = 2000;
+    BridgeFolder folder("snd-good");
+    HostWindow host;
+    const std::string modulePath = Fixture("module\\legacy_module.dll");
+    const std::string chain[] = {folder.Path("relic32.dll"), folder.Path("relic16.dll"),
+                                 folder.Path("dm_snd.dll"), modulePath};
+    int32_t values[4] = {1, 2, 3, 4};
+    ProcessResources afterFirst = {};
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        HMODULE relic32 = LoadLibraryA(chain[0].c_str());
+        ASSERT_NE(nullptr, relic32) << "cycle " << cycle << ": " << GetLastError();
+        {
+            LibraryLedger::Watch watch(GetModuleHandleA(chain[1].c_str()));
+            ASSERT_EQ(8, watch.Watched()) << "relic16's regions, contexts and memory are watched";
+            Bridge bridge(relic32);
+            char text[64] = "";
+            ASSERT_EQ(1, bridge.load(host.window, host.dc, values, 60, 0, modulePath.c_str(), text,
+                                     sizeof text))
+                << "cycle " << cycle;
+            bridge.setValues(70, 1, values);
+            EXPECT_EQ(0, bridge.message(20, text, sizeof text));
+            bridge.unload();
+        }
+        FreeLibrary(relic32);
+        for (const std::string& library : chain)
+            ASSERT_EQ(nullptr, GetModuleHandleA(library.c_str())) << library << ", cycle " << cycle;
+        ProcessResources now = MeasureProcessResources();
+        if (cycle == 1) {
+            afterFirst = now;
+            printf("after the first cycle: %s\n", Describe(now).c_str());
+            EXPECT_EQ(0u, now.heldByLibraries);
+            continue;
+        }
+        if (now != afterFirst || cycle == kCycles) {
+            printf("%s: %s\n", cycle == kCycles ? "after the last cycle" : "first change",
+                   Describe(now).c_str());
+            ASSERT_EQ(afterFirst, now) << "cycle " << cycle;
+        }
     }
 }
 

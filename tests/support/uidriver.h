@@ -100,6 +100,15 @@ int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessag
 // Presses the box's button (IDOK, IDCANCEL, IDYES, IDNO, ...) and waits until it is gone.
 int Ui_AnswerMessageBox(const UiMessageBox *box, int buttonId, DWORD timeoutMs);
 
+// The left mouse button pressed and released at X, Y (client coordinates of WINDOW), or
+// two such clicks in a row as a double click, posted to the window's queue in the order
+// the mouse delivers them (down, up; down, up, double click, up). Like keys, they take
+// effect when that thread next reads its queue.
+int Ui_ClickAt(HWND window, int x, int y);
+int Ui_DoubleClickAt(HWND window, int x, int y);
+// Closes a top-level window as its close box does (WM_SYSCOMMAND with SC_CLOSE).
+int Ui_PressCloseBox(HWND window);
+
 // Saves the window, frame included, as a PNG of the window's size, once the window and
 // its controls have painted (Ui_Timeout when they do not within the timeout).
 int Ui_SaveScreenshot(HWND window, const char *pngPath, DWORD timeoutMs);

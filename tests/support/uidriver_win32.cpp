@@ -141,11 +141,29 @@ DWORD WINAPI SendClick(void *button) {
   return 0;
 }
 
+// A message box holds its text, its icon and push buttons only; a dialog whose unnamed
+// static text has the id -1 carries the text id too, but also controls of other kinds.
+BOOL CALLBACK CheckMessageBoxChild(HWND child, LPARAM param) {
+  char className[32];
+  if (!GetClassNameA(child, className, sizeof className)) return TRUE;
+  const LONG buttonType = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+  if (lstrcmpiA(className, "Static") == 0 ||
+      (lstrcmpiA(className, "Button") == 0 &&
+       (buttonType == BS_PUSHBUTTON || buttonType == BS_DEFPUSHBUTTON)))
+    return TRUE;
+  *reinterpret_cast<bool *>(param) = false;
+  return FALSE;
+}
+
 bool IsMessageBox(HWND window) {
   HWND text = GetDlgItem(window, kMessageBoxTextId);
   char className[32];
-  return text && GetClassNameA(text, className, sizeof className) &&
-         lstrcmpiA(className, "Static") == 0;
+  if (!text || !GetClassNameA(text, className, sizeof className) ||
+      lstrcmpiA(className, "Static") != 0)
+    return false;
+  bool onlyBoxControls = true;
+  EnumChildWindows(window, CheckMessageBoxChild, reinterpret_cast<LPARAM>(&onlyBoxControls));
+  return onlyBoxControls;
 }
 
 LPARAM KeyLParam(UINT virtualKey, bool up) {
@@ -295,6 +313,38 @@ int Ui_SendKey(HWND target, UINT virtualKey) {
       !PostMessageA(receiver, WM_KEYUP, virtualKey, KeyLParam(virtualKey, true)))
     return Ui_Failed;
   return Ui_Ok;
+}
+
+namespace {
+
+bool PostMouse(HWND window, UINT message, WPARAM buttons, int x, int y) {
+  return PostMessageA(window, message, buttons, MAKELPARAM(x, y)) != 0;
+}
+
+}  // namespace
+
+int Ui_ClickAt(HWND window, int x, int y) {
+  if (!Drivable(window)) return Ui_BadWindow;
+  if (!IsWindowEnabled(window) || !IsWindowVisible(window)) return Ui_Disabled;
+  if (!PostMouse(window, WM_LBUTTONDOWN, MK_LBUTTON, x, y) ||
+      !PostMouse(window, WM_LBUTTONUP, 0, x, y))
+    return Ui_Failed;
+  return Ui_Ok;
+}
+
+int Ui_DoubleClickAt(HWND window, int x, int y) {
+  int result = Ui_ClickAt(window, x, y);
+  if (result != Ui_Ok) return result;
+  if (!PostMouse(window, WM_LBUTTONDBLCLK, MK_LBUTTON, x, y) ||
+      !PostMouse(window, WM_LBUTTONUP, 0, x, y))
+    return Ui_Failed;
+  return Ui_Ok;
+}
+
+int Ui_PressCloseBox(HWND window) {
+  if (!Drivable(window)) return Ui_BadWindow;
+  if (!(GetWindowLongA(window, GWL_STYLE) & WS_SYSMENU)) return Ui_Disabled;
+  return PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? Ui_Ok : Ui_Failed;
 }
 
 int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessageBox *box) {

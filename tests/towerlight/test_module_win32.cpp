@@ -1,5 +1,6 @@
 #include "memsurface.h"
 #include "module_fixture_win32.h"
+#include "module_resources_win32.h"
 #include "skyline.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,43 +50,19 @@ struct Settings {
     int count, percent, flasher;
 };
 
-// The module seeds from the clock at Initialize.  Run it, and beside it the portable
-// animation in memory from the same second with the expected settings: the pictures must
-// agree pixel for pixel.  Only the flasher follows the real clock, so its cell is allowed
-// its two colours.  Returns the number of pixels that differ.
-int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostRecord& r,
-                        Settings expected, int frames, SkylineState* ref)
+// The pixels where the module's picture and the reference differ, the first few reported.
+// With a flasher state, its cell may hold either of its two colours, since only the
+// flasher follows the real clock.
+int PixelsThatDiffer(const DibCanvas& canvas, const MemorySurface& picture,
+                     const SkylineState* flasher)
 {
-    time_t seed;
-    do {
-        seed = time(nullptr);
-        Send(m, r, ModuleMessage_Initialize);
-    } while (time(nullptr) != seed);
-    memset(ref, 0, sizeof *ref);
-    ref->count = expected.count;
-    ref->heightPercent = expected.percent;
-    ref->spriteLoaded = 1;
-    ref->spriteWidth = 32;
-    ref->spriteFrameHeight = 32;
-    const int W = canvas.Width(), H = canvas.Height();
-    MemorySurface picture(W, H);
-    SeedRandom(static_cast<uint32_t>(seed));
-    Layout(*ref, picture, W, H);
-    Send(m, r, ModuleMessage_Start);
-    for (int i = 0; i < frames; ++i) {
-        Send(m, r, ModuleMessage_DrawFrame);
-        Frame(*ref, picture, W, H);
-        if (i == 0 && expected.flasher) {
-            EXPECT_EQ(0, UnlitFlasherPixels(canvas, *ref)) << "the first frame lights the flasher";
-        }
-    }
     auto inFlasher = [&](int x, int y) {
-        return expected.flasher && x >= ref->flasherX && x < ref->flasherX + 4 &&
-               y >= ref->flasherY && y < ref->flasherY + 4;
+        return flasher && x >= flasher->flasherX && x < flasher->flasherX + 4 &&
+               y >= flasher->flasherY && y < flasher->flasherY + 4;
     };
     int mismatches = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
             uint32_t c = canvas.Pixel(x, y), want = picture.Pixel(x, y);
             if (c == want || (inFlasher(x, y) && (c == 0 || c == kFlasherRed)))
                 continue;
@@ -95,63 +73,46 @@ int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostReco
     return mismatches;
 }
 
-// Puts a function of ours in the place of one that the loaded module imports, for the
-// hook's lifetime, so that a test learns which handles the module was given.
-class ImportHook {
-public:
-    ImportHook(HMODULE module, const char* name, void* replacement)
-    {
-        slot_ = FindImportSlot(module, name);
-        if (slot_) {
-            original_ = *slot_;
-            Write(replacement);
+// Sends Initialize within one second of the clock and answers that second, the seed the
+// module took.
+uint32_t InitializeAndTakeSeed(const LoadedModule& m, HostRecord& r)
+{
+    time_t seed;
+    do {
+        seed = time(nullptr);
+        Send(m, r, ModuleMessage_Initialize);
+    } while (time(nullptr) != seed);
+    return static_cast<uint32_t>(seed);
+}
+
+// The module seeds from the clock at Initialize.  Run it, and beside it the portable
+// animation in memory from the same second with the expected settings: the pictures must
+// agree pixel for pixel.  Only the flasher follows the real clock, so its cell is allowed
+// its two colours.  Returns the number of pixels that differ.
+int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostRecord& r,
+                        Settings expected, int frames, SkylineState* ref)
+{
+    uint32_t seed = InitializeAndTakeSeed(m, r);
+    memset(ref, 0, sizeof *ref);
+    ref->count = expected.count;
+    ref->heightPercent = expected.percent;
+    ref->spriteLoaded = 1;
+    ref->spriteWidth = 32;
+    ref->spriteFrameHeight = 32;
+    const int W = canvas.Width(), H = canvas.Height();
+    MemorySurface picture(W, H);
+    SeedRandom(seed);
+    Layout(*ref, picture, W, H);
+    Send(m, r, ModuleMessage_Start);
+    for (int i = 0; i < frames; ++i) {
+        Send(m, r, ModuleMessage_DrawFrame);
+        Frame(*ref, picture, W, H);
+        if (i == 0 && expected.flasher) {
+            EXPECT_EQ(0, UnlitFlasherPixels(canvas, *ref)) << "the first frame lights the flasher";
         }
     }
-    ~ImportHook()
-    {
-        if (slot_)
-            Write(original_);
-    }
-    ImportHook(const ImportHook&) = delete;
-    ImportHook& operator=(const ImportHook&) = delete;
-
-    bool Ok() const { return slot_ != nullptr; }
-    void* Original() const { return original_; }
-
-private:
-    static void** FindImportSlot(HMODULE module, const char* name)
-    {
-        auto* base = reinterpret_cast<uint8_t*>(module);
-        auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-        auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& dir =
-            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        auto* imports = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-        for (; dir.VirtualAddress && imports->Name; ++imports) {
-            auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imports->OriginalFirstThunk);
-            auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imports->FirstThunk);
-            for (; names->u1.AddressOfData; ++names, ++slots) {
-                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                    continue;
-                auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-                if (strcmp(reinterpret_cast<const char*>(byName->Name), name) == 0)
-                    return reinterpret_cast<void**>(&slots->u1.Function);
-            }
-        }
-        return nullptr;
-    }
-
-    void Write(void* value)
-    {
-        DWORD protection;
-        VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
-        *slot_ = value;
-        VirtualProtect(slot_, sizeof *slot_, protection, &protection);
-    }
-
-    void** slot_ = nullptr;
-    void* original_ = nullptr;
-};
+    return PixelsThatDiffer(canvas, picture, expected.flasher ? ref : nullptr);
+}
 
 // The sprite bitmaps and memory contexts the module was given, in order.
 std::vector<HGDIOBJ> g_spriteHandles;
@@ -325,4 +286,70 @@ TEST(TowerlightModule, AWholeRunDrawsTheSkylineAndEndsBlack)
 
     EXPECT_EQ(0, Send(m, r, ModuleMessage_End));
     EXPECT_TRUE(AllEqual(canvas, 0));
+}
+
+TEST(TowerlightModule, EachThreadDrawsFromAGeneratorOfItsOwn)
+{
+    LoadedModule m;
+    ASSERT_NE(nullptr, m.entry);
+    const int W = 160, H = 120, kFrames = 20;
+    DibCanvas canvas(W, H);
+    ASSERT_TRUE(canvas.Ok());
+    // No flasher, so that the clock plays no part, and too few frames for a meteor.
+    HostRecord r = MakeRecord(canvas.Dc(), 0, 0, W, H, 27, 34, 0);
+    SkylineState ref;
+    memset(&ref, 0, sizeof ref);
+    ref.count = 27;
+    ref.heightPercent = 34;
+    MemorySurface picture(W, H);
+
+    // This thread seeds its generator and lays out a skyline.
+    SeedRandom(InitializeAndTakeSeed(m, r));
+    Send(m, r, ModuleMessage_Start);
+    Layout(ref, picture, W, H);
+    uint32_t seededState = RandomState();
+
+    // A thread that never saw Initialize lays out and draws from a generator at 1.
+    std::thread([&] {
+        Send(m, r, ModuleMessage_Start);
+        for (int i = 0; i < kFrames; ++i)
+            Send(m, r, ModuleMessage_DrawFrame);
+    }).join();
+    SeedRandom(1);
+    Layout(ref, picture, W, H);
+    for (int i = 0; i < kFrames; ++i)
+        Frame(ref, picture, W, H);
+
+    // The first thread goes on from where its own generator was.
+    for (int i = 0; i < kFrames; ++i)
+        Send(m, r, ModuleMessage_DrawFrame);
+    SeedRandom(seededState);
+    for (int i = 0; i < kFrames; ++i)
+        Frame(ref, picture, W, H);
+
+    EXPECT_EQ(0, PixelsThatDiffer(canvas, picture, nullptr));
+    Send(m, r, ModuleMessage_End);
+}
+
+// A host that has run out of TLS indexes, through other libraries or its own, still gets
+// its skyline.
+TEST(TowerlightModule, DrawsWhenTheProcessHasNoTlsIndexLeft)
+{
+    std::vector<DWORD> taken;
+    for (DWORD index; (index = TlsAlloc()) != TLS_OUT_OF_INDEXES;)
+        taken.push_back(index);
+    {
+        LoadedModule m;
+        EXPECT_NE(nullptr, m.entry);
+        DibCanvas canvas(160, 120);
+        if (m.entry && canvas.Ok()) {
+            HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 160, 120, 27, 34, 1);
+            SkylineState ref;
+            EXPECT_EQ(0, DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 200, &ref));
+            Send(m, r, ModuleMessage_End);
+        }
+    }
+    for (DWORD index : taken)
+        TlsFree(index);
+    EXPECT_FALSE(taken.empty());
 }

@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -50,14 +49,20 @@ TEST(SkylineRandom, FollowsTheGeneratorAndItsBounds)
     EXPECT_EQ(26500 % 13, Random(13));
 }
 
-TEST(SkylineRandom, StateBelongsToTheCallingThreadAndStartsAtOne)
+// The module keeps one state per thread and swaps it in and out around every call.
+TEST(SkylineRandom, AStateTakenAndPutBackContinuesItsOwnSequence)
 {
-    SeedRandom(99);
-    int fromOtherThread = -1;
-    std::thread([&] { fromOtherThread = Random(32768); }).join();
-    EXPECT_EQ(41, fromOtherThread);
-    ReferenceDraws ref(99);
-    EXPECT_EQ(ref.Next(), Random(32768));
+    ReferenceDraws first(99), second(7);
+    uint32_t kept[2] = {99, 7};
+    for (int round = 0; round < 4; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            SeedRandom(kept[which]);
+            ReferenceDraws& ref = which == 0 ? first : second;
+            EXPECT_EQ(ref.Next(), Random(32768)) << "round " << round << ", state " << which;
+            EXPECT_EQ(ref.Bounded(1000), Random(1000)) << "round " << round << ", state " << which;
+            kept[which] = RandomState();
+        }
+    }
 }
 
 TEST(SkylineLayout, MatchesTheWorkedExample)

@@ -85,10 +85,12 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
         "    file    present " + shared + " (3 bytes): keep, shared count 2 -> 1",
         "    file    absent  " + suite.Path("never-installed.dll") + ": left alone",
         "    folder  present " + folder + ": remove with all it holds",
+        "  package Gone: nothing present in uninstall.inf, left out of the tree",
+        "    file    absent  " + suite.Path("removed-before.dll") + ": left alone",
     };
     for (const std::string& line : expected)
         EXPECT_NE(std::string::npos, text.find(line + "\r\n")) << line << "\n--- in ---\n" << text;
-    EXPECT_EQ(std::string::npos, text.find("Gone")) << "a package with nothing present";
+    EXPECT_EQ(std::string::npos, text.find("package Gone \"")) << "not in the tree";
 
     // Nothing was changed.
     for (const std::string& path : {core, restart, shared, folder})

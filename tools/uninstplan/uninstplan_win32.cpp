@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "package.h"
@@ -144,6 +145,50 @@ void PrintAbsentFiles(const UninstPkg* package, const char* dataFile, int depth)
     }
 }
 
+bool IsInTree(const UninstPkg* package, const char* name)
+{
+    for (uint32_t i = 0; i < package->childCount; ++i) {
+        if (lstrcmpiA(package->children[i].name, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+void PrintDroppedPackages(const UninstPkg* package, const char* dataFile, const Plan* plan,
+                          int depth);
+
+// A package that a list names but that holds nothing present was left out of the tree;
+// its entries are shown as what they are, with the packages it names in turn.
+void PrintDroppedPackage(const char* name, const char* dataFile, const Plan* plan, int depth)
+{
+    UninstPkg dropped;
+    memset(&dropped, 0, sizeof dropped);
+    lstrcpynA(dropped.name, name, sizeof dropped.name);
+    Indent(depth);
+    printf("package %s: nothing present in %s, left out of the tree\n", name,
+           dataFile == plan->installedFile ? "uninstall.inf" : "previous.inf");
+    PrintAbsentFiles(&dropped, dataFile, depth + 1);
+    if (depth < UNINST_MAX_PACKAGE_DEPTH)
+        PrintDroppedPackages(&dropped, dataFile, plan, depth + 1);
+}
+
+void PrintDroppedPackages(const UninstPkg* package, const char* dataFile, const Plan* plan,
+                          int depth)
+{
+    char* list = UninstData_ReadPackageList(dataFile, package->name);
+    if (!list)
+        return;
+    char** names = static_cast<char**>(
+        calloc(static_cast<size_t>(CountCharInString(list, ',')) + 1, sizeof(char*)));
+    const uint32_t count = names ? UninstPkg_SplitPackageList(list, names) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (names[i] && names[i][0] != '\0' && !IsInTree(package, names[i]))
+            PrintDroppedPackage(names[i], dataFile, plan, depth);
+    }
+    free(names);
+    free(list);
+}
+
 void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
 {
     Indent(depth);
@@ -176,6 +221,8 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
     }
     for (uint32_t i = 0; i < package->childCount; ++i)
         PrintPackage(&package->children[i], plan, depth + 1);
+    PrintDroppedPackages(package, plan->installedFile, plan, depth + 1);
+    PrintDroppedPackages(package, plan->previousFile, plan, depth + 1);
 }
 
 bool FileExists(const char* path)

@@ -1,0 +1,135 @@
+// The dialog runner (dialog_runner_win32.cpp) as the tests start it: one dialog, run
+// modally in a process of its own, reporting through a record file.
+#pragma once
+
+#include <windows.h>
+
+// Messages the check list's host answers.  CHECKLIST_MARK, posted, is counted once the
+// host reaches it in its queue, so a test knows when what it posted before has been
+// handled; CHECKLIST_GET_MARKS tells how many it has counted.
+#define CHECKLIST_GET_STATE (WM_APP + 1)
+#define CHECKLIST_GET_COUNT (WM_APP + 2)
+#define CHECKLIST_MARK (WM_APP + 3)
+#define CHECKLIST_GET_MARKS (WM_APP + 4)
+
+#ifndef DIALOG_RUNNER_PROGRAM
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "record_file.h"
+#include "testpng.h"
+#include "uidriver.h"
+
+class DialogRunner {
+public:
+    // setupText: what the setup-disk prompt proposes at opening.
+    explicit DialogRunner(const std::string& arguments, const char* setupText = "")
+    {
+        std::string commandLine = "\"" + ProgramFolder() + "\\dialog_runner.exe\" ";
+        std::string::size_type space = arguments.find(' ');
+        commandLine += arguments.substr(0, space) + " \"" + record_.path() + "\"";
+        if (space != std::string::npos)
+            commandLine += arguments.substr(space);
+        SetEnvironmentVariableA("DM_SETUP_TEXT", setupText);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                                  &process_) != 0;
+        SetEnvironmentVariableA("DM_SETUP_TEXT", NULL);
+        if (started_)
+            CloseHandle(process_.hThread);
+    }
+    ~DialogRunner()
+    {
+        if (!started_)
+            return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hProcess);
+    }
+    DialogRunner(const DialogRunner&) = delete;
+    DialogRunner& operator=(const DialogRunner&) = delete;
+
+    DWORD id() const { return process_.dwProcessId; }
+    // The runner's dialog once it is on the screen, or null.
+    HWND dialog(DWORD timeoutMs = 10000) const
+    {
+        if (!started_)
+            return NULL;
+        UiWindowQuery query = {"#32770", NULL, process_.dwProcessId, 0};
+        return Ui_FindTopWindow(&query, timeoutMs);
+    }
+    // True once the process has ended within timeoutMs.
+    bool ended(DWORD timeoutMs = 10000) const
+    {
+        return started_ && WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    }
+    std::string record() const { return record_.text(); }
+
+private:
+    RecordFile record_;
+    bool started_ = false;
+    PROCESS_INFORMATION process_ = {};
+};
+
+// Saves the dialog as a picture once the display shows it: a window that has only just
+// appeared can still be black on the screen when it has painted.  False when it does not
+// show within a few seconds.
+inline bool SaveDialogScreenshot(HWND dialog, const std::string& path)
+{
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const uint32_t facePixel = 0xFF000000u | (uint32_t(GetRValue(face)) << 16) |
+        (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Ui_SaveScreenshot(dialog, path.c_str(), 5000) != Ui_Ok)
+            return false;
+        TestPicture picture;
+        if (TestPng_Read(path, &picture)) {
+            size_t faces = 0;
+            for (uint32_t pixel : picture.pixels)
+                faces += pixel == facePixel;
+            if (faces * 4 >= picture.pixels.size())
+                return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+// Where a screenshot of a dialog in the user's language goes:
+// screenshots\uninstall\LANGUAGE\NAME.png below the current folder.  Empty when the
+// platform did not take the language that LC_ALL asks for (without the generated locale
+// Wine silently falls back to English, and the picture would be filed wrongly).
+inline std::string LanguageScreenshotPath(const char* name)
+{
+    static const struct {
+        WORD language;
+        const char* folder;
+    } kFolders[] = {{LANG_ENGLISH, "en"},
+                    {LANG_GERMAN, "de"},
+                    {LANG_FRENCH, "fr"},
+                    {LANG_JAPANESE, "ja"},
+                    {LANG_SPANISH, "es"}};
+    const char* folder = NULL;
+    for (const auto& f : kFolders) {
+        if (PRIMARYLANGID(GetUserDefaultUILanguage()) == f.language)
+            folder = f.folder;
+    }
+    const char* locale = getenv("LC_ALL");
+    bool asked = !locale || !locale[0] || strncmp(locale, "C", 1) == 0 ||
+        (folder && strncmp(locale, folder, 2) == 0);
+    if (!folder || !asked)
+        return "";
+    std::string path = "screenshots";
+    CreateDirectoryA(path.c_str(), NULL);
+    path += "\\uninstall";
+    CreateDirectoryA(path.c_str(), NULL);
+    path += std::string("\\") + folder;
+    CreateDirectoryA(path.c_str(), NULL);
+    return path + "\\" + name + ".png";
+}
+
+#endif
