@@ -447,4 +447,44 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
     EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, top.c_str()));
 }
 
+// ---------------------------------------------------------------------------------
+// Through the package walk
+
+TEST_F(SystemEditTest, OnlyTheMarkedPackagesEditsAreUndone)
+{
+    const std::string section = Unique("DmTest");
+    ASSERT_TRUE(suite.SetIniLine("system.ini", section, "drivers", "a.drv dm.drv tl.drv"));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Towerlight", "Speed", "3"));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Harbour", "Speed", "3"));
+    Installed("Overall").Set("Packages", "Towerlight,Harbour");
+    Installed("Towerlight")
+        .AddSystemEdit("N,N,N,SystemIni,," + section + ",drivers,tl.drv")
+        .AddSystemEdit("N,N,N,RegKey,," + suite.RegistryPath(HKEY_CURRENT_USER, "Towerlight") +
+                       ",Speed,");
+    Installed("Harbour")
+        .AddSystemEdit("N,N,N,SystemIni,," + section + ",drivers,dm.drv")
+        .AddSystemEdit("N,N,N,RegKey,," + suite.RegistryPath(HKEY_CURRENT_USER, "Harbour") +
+                       ",,");
+    // The other file gives the first package the same edit once more, in another case.
+    Previous("Overall").Set("Packages", "Towerlight");
+    Previous("Towerlight").AddSystemEdit("N,N,N,SYSTEMINI,," + section + ",DRIVERS,TL.DRV");
+    LoadTree();
+    ASSERT_TRUE(boxes().empty()) << boxes()[0];
+    const UninstPkg* towerlight = Child(&root, "Towerlight");
+    ASSERT_NE(nullptr, towerlight);
+    EXPECT_EQ(2u, towerlight->editCount);
+    UninstPkg_SetRemoveFlags(&root, 1);
+    root.remove = 0;
+    const_cast<UninstPkg*>(Child(&root, "Harbour"))->remove = 0;
+    UninstPkg_RemoveSystemEdits(&root);
+
+    char drivers[64];
+    GetPrivateProfileStringA(section.c_str(), "drivers", "", drivers, sizeof drivers,
+                             "system.ini");
+    EXPECT_STREQ("a.drv dm.drv", drivers);
+    // The key emptied of its value goes; the staying package's key stays.
+    EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suite.RegistrySubKey("Towerlight").c_str()));
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suite.RegistrySubKey("Harbour").c_str()));
+}
+
 }  // namespace
