@@ -35,7 +35,7 @@ double Now()
 std::string FolderPath(const std::string& folder, int entry)
 {
     return folder + "\\p" + std::to_string(entry / kEntriesPerPackage) + "\\f" +
-           std::to_string(entry);
+        std::to_string(entry);
 }
 
 std::string IniSection(int entry)
@@ -68,10 +68,9 @@ bool IsIniEntry(int entry)
 std::string EditLine(int entry)
 {
     if (IsIniEntry(entry))
-        return "N,N,N,SystemIni,," + IniSection(entry) + "," + IniKey(entry) + "," +
-               Word(entry);
+        return "N,N,N,SystemIni,," + IniSection(entry) + "," + IniKey(entry) + "," + Word(entry);
     return "N,N,N,RegKey,,HKEY_CURRENT_USER\\" + RegistryPackageKey(entry) + ",v" +
-           std::to_string(entry) + ",";
+        std::to_string(entry) + ",";
 }
 
 // The entries from first to last (fractions of n) in one data file.
@@ -91,12 +90,12 @@ std::string DataFileText(const std::string& folder, int n, double first, double 
             if (entry < first * n || entry >= last * n)
                 continue;
             ++count;
-            folders += "Folder" + std::to_string(count) + "=N,N," + FolderPath(folder, entry) +
-                       "\r\n";
+            folders +=
+                "Folder" + std::to_string(count) + "=N,N," + FolderPath(folder, entry) + "\r\n";
             edits += "SystemEdit" + std::to_string(count) + "=" + EditLine(entry) + "\r\n";
         }
         text += "[p" + std::to_string(p) + "]\r\nFolderCount=" + std::to_string(count) +
-                "\r\nSystemEditCount=" + std::to_string(count) + "\r\n" + folders + edits;
+            "\r\nSystemEditCount=" + std::to_string(count) + "\r\n" + folders + edits;
     }
     return text;
 }

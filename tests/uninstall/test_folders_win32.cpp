@@ -87,8 +87,8 @@ TEST_F(FolderTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
         ASSERT_EQ(0, LoadFolders(UninstallFixture::Installed, earlier.c_str()));
         ASSERT_EQ(1u, folderCount_);
         boxes().clear();
-        EXPECT_EQ(UNINST_ALREADY_REPORTED, LoadFolders(UninstallFixture::Installed,
-                                                       section.c_str()))
+        EXPECT_EQ(UNINST_ALREADY_REPORTED,
+                  LoadFolders(UninstallFixture::Installed, section.c_str()))
             << "case " << i;
         EXPECT_EQ(nullptr, folders_) << "case " << i;
         EXPECT_EQ(0u, folderCount_) << "case " << i;
@@ -129,10 +129,8 @@ TEST_F(FolderTest, AFolderInBothFilesIsSharedIfEitherSaysSoAndRemovedWholeOnlyIf
         bool removeAlways[2];
         uint32_t expectShared, expectAlways;
     } specs[] = {
-        {"A", {false, true}, {false, false}, 1, 0},
-        {"B", {true, false}, {false, false}, 1, 0},
-        {"C", {false, false}, {true, false}, 0, 0},
-        {"D", {false, false}, {false, true}, 0, 0},
+        {"A", {false, true}, {false, false}, 1, 0}, {"B", {true, false}, {false, false}, 1, 0},
+        {"C", {false, false}, {true, false}, 0, 0}, {"D", {false, false}, {false, true}, 0, 0},
         {"E", {false, false}, {true, true}, 0, 1},
     };
     for (const Spec& spec : specs) {
@@ -271,8 +269,7 @@ TEST_F(FolderTest, TheShellsFoldersAreNeverRemoved)
     char commonDesktop[MAX_PATH] = "";
     ASSERT_TRUE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, desktop, MAX_PATH));
     ASSERT_TRUE(GetSpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, commonDesktop, MAX_PATH));
-    ASSERT_TRUE(CreateDirectoryA(commonDesktop, nullptr) ||
-                GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryA(commonDesktop, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ASSERT_TRUE(IsDirEmpty(commonDesktop)) << commonDesktop;
     const std::string canary = std::string(desktop) + "\\Duskmere canary.txt";
     ASSERT_TRUE(suite.MakeFile(canary));
