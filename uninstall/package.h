@@ -296,9 +296,18 @@ int UninstPkg_GetBasePath(char* out, int outSize);
 // folder null or "" goes back to the running program's folder.
 void UninstPkg_SetBasePath(const char* folder);
 
+// Loads section of dataFile into package, merging with what it holds; 0, or -30 once the
+// failure has been shown.  A "Packages" list that names a package on the path from the
+// root, that would make the tree deeper than UNINST_MAX_PACKAGE_DEPTH or load more than
+// UNINST_MAX_PACKAGE_RECORDS packages is shown as message 5 naming the package whose
+// list it is.  progressCounter (may be null) goes up once per file entry read.
 int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
                    uint32_t* progressCounter);
+// The removal walks, depth first, sub-packages before their parent.  package is the root
+// of the whole tree: what packages left unmarked list is what stays.
 void UninstPkg_RemoveSystemEdits(UninstPkg* package);
+// 0, -20 after a cancel, or 2 when there was no memory to learn what stays (then
+// nothing is removed).
 int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
                           uint32_t* restartNeeded, uint32_t* progressCounter);
 void UninstPkg_RemoveFolders(UninstPkg* package);

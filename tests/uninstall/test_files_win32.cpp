@@ -127,6 +127,31 @@ TEST_F(FileRemoval, LeavesRestartFilesToTheRestartWithTheDelayedMoveMade)
     EXPECT_NE(std::string::npos, pending.find(recorded + '\0' + '\0')) << "a deletion of it";
 }
 
+TEST_F(FileRemoval, WalksSubPackagesBeforeTheirParentInListOrder)
+{
+    // Restart deletions are recorded in the order they are asked for, which shows the
+    // order of the walk.
+    const std::string parent = MakeSuiteFile("parent.dll");
+    const std::string first = MakeSuiteFile("first.dll");
+    const std::string second = MakeSuiteFile("second.dll");
+    const std::string grandchild = MakeSuiteFile("grandchild.dll");
+    Installed("Overall").Set("Packages", "First,Second").AddFile(parent, true, false);
+    Installed("First").Set("Packages", "Grandchild").AddFile(first, true, false);
+    Installed("Second").AddFile(second, true, false);
+    Installed("Grandchild").AddFile(grandchild, true, false);
+    LoadTree();
+    UninstPkg_SetRemoveFlags(&root, 1);
+    EXPECT_EQ(0, RemoveFiles());
+    const std::string pending = PendingMoves();
+    const size_t positions[] = {pending.find(grandchild), pending.find(first),
+                                pending.find(second), pending.find(parent)};
+    for (size_t i = 0; i < 4; ++i)
+        ASSERT_NE(std::string::npos, positions[i]) << i;
+    EXPECT_LT(positions[0], positions[1]);
+    EXPECT_LT(positions[1], positions[2]);
+    EXPECT_LT(positions[2], positions[3]);
+}
+
 TEST_F(FileRemoval, DeletesShortcutsOnlyWhenAskedAndTheStartMenuFolderIsKnown)
 {
     const std::string startMenu = suite.Path("Start Menu");
