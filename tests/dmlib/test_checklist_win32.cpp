@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -563,4 +566,67 @@ TEST(CheckListLifecycle, DrawsTheStoredStateOfEachItem)
         EXPECT_EQ(c.checkMark, item.count(COLOR_WINDOWTEXT, 0, 16) > 0)
             << c.position << " state " << c.itemState;
     }
+}
+
+// An item keeps at most its first 1001 bytes, cut before a double-byte character that
+// would not fit whole.  Runs again under code page 932.
+TEST(CheckListText, KeepsWholeCharactersOfTheFirst1001BytesDbcs)
+{
+    const char* locale = getenv("LC_ALL");
+    if (locale && strncmp(locale, "ja", 2) == 0) {
+        ASSERT_EQ(932u, GetACP()) << "the platform did not take the locale's code page";
+    }
+    PlainList window;
+    ASSERT_TRUE(CheckList_Init(window.list()));
+    std::string hiragana;  // 0x82 0xA0 is one character in code page 932, two in 1252
+    for (int i = 0; i < 750; ++i)
+        hiragana += "\x82\xA0";
+    struct Case {
+        std::string text;
+        int kept;
+    } cases[] = {
+        {std::string(1500, 'a'), 1001}, {std::string(1001, 'a'), 1001},
+        {std::string(1000, 'a'), 1000}, {hiragana, GetACP() == 932 ? 1000 : 1001},
+        {"a" + hiragana, 1001},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        int position = CheckList_AddItem(window.list(), cases[i].text.c_str(), CL_Checked);
+        ASSERT_EQ(int(i), position) << "case " << i;
+        std::string kept(2000, '\0');
+        int length = int(SendMessageA(window.list(), LB_GETTEXT, position, (LPARAM)&kept[0]));
+        EXPECT_EQ(cases[i].kept, length) << "case " << i;
+        EXPECT_EQ(cases[i].text.substr(0, cases[i].kept), kept.substr(0, length)) << "case " << i;
+    }
+}
+
+// Items the list box holds past the 500 with states (added behind the check list's
+// back) are never toggled, by Space or by a press, and nobody is told of them.
+TEST(CheckListLifecycle, PositionsPast499AreNeverToggled)
+{
+    PlainList window;
+    ASSERT_TRUE(CheckList_Init(window.list()));
+    for (int i = 0; i < CL_MAX_ITEMS; ++i)
+        ASSERT_EQ(i, CheckList_AddItem(window.list(), "item", CL_Unchecked));
+    ASSERT_EQ(500, int(SendMessageA(window.list(), LB_ADDSTRING, 0, (LPARAM) "extra")));
+    const int itemHeight = int(SendMessageA(window.list(), LB_GETITEMHEIGHT, 0, 0));
+
+    for (int position : {499, 500}) {
+        SendMessageA(window.list(), LB_SETCURSEL, position, 0);
+        SendMessageA(window.list(), WM_KEYDOWN, VK_SPACE, 0);
+        RECT item = {};
+        SendMessageA(window.list(), LB_GETITEMRECT, position, (LPARAM)&item);
+        SendMessageA(window.list(), WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(itemHeight / 2, (item.top + item.bottom) / 2));
+        SendMessageA(window.list(), WM_LBUTTONUP, 0,
+                     MAKELPARAM(itemHeight / 2, (item.top + item.bottom) / 2));
+    }
+    std::string told;
+    MSG message;
+    while (PeekMessageA(&message, window.parent(), CLN_SELCHANGE, CLN_SELCHANGE, PM_REMOVE))
+        told += std::to_string(message.wParam) + " " + std::to_string(message.lParam) + "\n";
+    // Space checks 499, the press unchecks it again; 500 never changes.
+    EXPECT_EQ("499 1\n499 0\n", told);
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 499));
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 500));
+    EXPECT_EQ(0, CheckList_GetSelCount(window.list()));
 }

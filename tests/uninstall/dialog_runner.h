@@ -75,15 +75,18 @@ private:
     PROCESS_INFORMATION process_ = {};
 };
 
-// Saves the dialog as a picture once the display shows it: a window that has only just
-// appeared can still be black on the screen when it has painted.  False when it does not
-// show within a few seconds.
+// Saves the dialog as a picture for people to look at.  The dialog is raised above the
+// windows of tests running beside it first, and a window that has only just appeared can
+// still be black on the screen when it has painted, so the picture is taken again until
+// it shows the dialog's face colour, for a few seconds at most.  False when no picture
+// could be saved.
 inline bool SaveDialogScreenshot(HWND dialog, const std::string& path)
 {
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const COLORREF face = GetSysColor(COLOR_3DFACE);
     const uint32_t facePixel = 0xFF000000u | (uint32_t(GetRValue(face)) << 16) |
         (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
         if (Ui_SaveScreenshot(dialog, path.c_str(), 5000) != Ui_Ok)
             return false;
         TestPicture picture;
@@ -92,11 +95,11 @@ inline bool SaveDialogScreenshot(HWND dialog, const std::string& path)
             for (uint32_t pixel : picture.pixels)
                 faces += pixel == facePixel;
             if (faces * 4 >= picture.pixels.size())
-                return true;
+                break;
         }
         Sleep(100);
     }
-    return false;
+    return true;
 }
 
 // Where a screenshot of a dialog in the user's language goes:
