@@ -56,6 +56,45 @@ protected:
     uint32_t folderCount_ = 0;
 };
 
+// The removal runs from a program folder of the test's own, as the uninstaller runs from
+// the suite's: a small program of the test build is put there, and its folder taken for
+// the program folder.
+class FolderRemovalTest : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        programFolder_ = suite.Path("Duskmere");
+        RunFrom(programFolder_);
+    }
+    void TearDown() override
+    {
+        Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+        FolderTest::TearDown();
+    }
+
+    // The copy is loaded only to name its folder, and let go, so that a removal can take
+    // it.  Strings are not loaded from it: the removal shows no message.
+    void RunFrom(const std::string& programFolder)
+    {
+        char self[MAX_PATH];
+        const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+        ASSERT_GT(length, 0u);
+        std::string program(self, length);
+        program = program.substr(0, program.find_last_of('\\')) + "\\fake_display_applet.exe";
+        ASSERT_TRUE(suite.MakeFolder(programFolder));
+        const std::string copy = programFolder + "\\uninstall.exe";
+        ASSERT_TRUE(CopyFileA(program.c_str(), copy.c_str(), FALSE)) << program;
+        HMODULE module = LoadLibraryExA(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        ASSERT_NE(nullptr, module);
+        Uninstall_InitProgramState(module);
+        FreeLibrary(module);
+        ASSERT_EQ(programFolder, Uninstall_GetProgramFolder());
+    }
+
+    std::string programFolder_;
+};
+
 // ---------------------------------------------------------------------------------
 // Loading
 
@@ -172,7 +211,7 @@ TEST_F(FolderTest, ACancelStopsTheLoadAndReleasesTheFolders)
 // ---------------------------------------------------------------------------------
 // Removal
 
-TEST_F(FolderTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
+TEST_F(FolderRemovalTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
 {
     const std::string emptyFolder = suite.Path("Empty");
     const std::string dotFolder = suite.Path("Dotted");
@@ -206,7 +245,7 @@ TEST_F(FolderTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
     EXPECT_TRUE(Exists(sharedAlways + "\\shared.dll"));
 }
 
-TEST_F(FolderTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsThere)
+TEST_F(FolderRemovalTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsThere)
 {
     const std::string parent = suite.Path("Modules");
     const std::string child = parent + "\\Towerlight";
@@ -223,7 +262,7 @@ TEST_F(FolderTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsThere)
     EXPECT_FALSE(Exists(later));
 }
 
-TEST_F(FolderTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
+TEST_F(FolderRemovalTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
 {
     const std::string modules = suite.Path("Display Modules");
     const std::string ownFile = modules + "\\Towerlight.dm";
@@ -263,7 +302,7 @@ TEST_F(FolderTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
     EXPECT_FALSE(Exists(free));
 }
 
-TEST_F(FolderTest, TheShellsFoldersAreNeverRemoved)
+TEST_F(FolderRemovalTest, TheShellsFoldersAreNeverRemoved)
 {
     char desktop[MAX_PATH] = "";
     char commonDesktop[MAX_PATH] = "";
@@ -284,33 +323,8 @@ TEST_F(FolderTest, TheShellsFoldersAreNeverRemoved)
     EXPECT_TRUE(Exists(commonDesktop));
 }
 
-// The program folder, by the program that runs from it: a copy of this test program put
-// there, whose folder the engine then takes for its own.
-class ProgramFolderTest : public FolderTest {
+class ProgramFolderTest : public FolderRemovalTest {
 protected:
-    void TearDown() override
-    {
-        Uninstall_InitProgramState(GetModuleHandleA(nullptr));
-        FolderTest::TearDown();
-    }
-
-    // Installs the copy in programFolder; the removal that follows treats it as the
-    // uninstaller's folder.  The copy is loaded only to name the folder, and let go, so
-    // that a removal can take it.
-    void RunFrom(const std::string& programFolder)
-    {
-        char self[MAX_PATH];
-        ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-        ASSERT_TRUE(suite.MakeFolder(programFolder));
-        const std::string copy = programFolder + "\\uninstall.exe";
-        ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
-        HMODULE module = LoadLibraryExA(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-        ASSERT_NE(nullptr, module);
-        Uninstall_InitProgramState(module);
-        FreeLibrary(module);
-        ASSERT_EQ(programFolder, Uninstall_GetProgramFolder());
-    }
-
     // The program folder and the folder that holds it, both listed to be removed whole,
     // each with a file the data files do not name.
     void ListProgramFolderAndItsParent(const std::string& programFolder)
@@ -329,21 +343,17 @@ protected:
 
 TEST_F(ProgramFolderTest, APartialUninstallLeavesTheProgramFolder)
 {
-    const std::string programFolder = suite.Path("Duskmere");
-    RunFrom(programFolder);
-    ListProgramFolderAndItsParent(programFolder);
+    ListProgramFolderAndItsParent(programFolder_);
     RemoveAllBut({"Extras"});
-    EXPECT_TRUE(Exists(programFolder + "\\settings.dat"));
+    EXPECT_TRUE(Exists(programFolder_ + "\\settings.dat"));
     EXPECT_TRUE(Exists(suite.Path("canary.txt")));
 }
 
 TEST_F(ProgramFolderTest, ACompleteUninstallRemovesTheProgramFolderButNotWhatHoldsIt)
 {
-    const std::string programFolder = suite.Path("Duskmere");
-    RunFrom(programFolder);
-    ListProgramFolderAndItsParent(programFolder);
+    ListProgramFolderAndItsParent(programFolder_);
     RemoveAllBut();
-    EXPECT_FALSE(Exists(programFolder));
+    EXPECT_FALSE(Exists(programFolder_));
     EXPECT_TRUE(Exists(suite.Path("canary.txt")));
 }
 
