@@ -56,11 +56,14 @@ echo "ratio: (load + removal) / floor; growth: load + removal against the N befo
 # The uninstaller's folders and system edits: N of each in N / 40 packages, both data
 # files, half the entries in both; each step its own process from a stopped wineserver.
 # The layout replaces the scratch prefix's system.ini.  BENCH_EDITS_SIZES chooses the N.
-cp "$win32/bin/bench_edits.exe" "$scratch/bin/"
+# It runs from a folder of its own, as the uninstaller does: from a drive's root the
+# program folder would read as drive-relative, and the removal guard refuses every folder.
+mkdir -p "$scratch/bin/edits"
+cp "$win32/bin/bench_edits.exe" "$scratch/bin/edits/"
 edits_dir='C:\bench-edits'
 edits_unix=$WINEPREFIX/drive_c/bench-edits
 edits_step() {
-  (cd "$scratch/bin" && wine 'T:\bench_edits.exe' "$@")
+  (cd "$scratch/bin" && wine 'T:\edits\bench_edits.exe' "$@")
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
 }
