@@ -23,7 +23,8 @@ wine_sandbox_start "$scratch" >/dev/null
 
 # The uninstaller: load and removal of N files in N / 100 packages against a bare
 # DeleteFileA loop over the same files, each step its own process from a stopped
-# wineserver.  BENCH_UNINSTALL_SIZES chooses the N.
+# wineserver.  Each figure is the least of BENCH_UNINSTALL_RUNS runs (3), since other
+# work on the machine only ever adds time.  BENCH_UNINSTALL_SIZES chooses the N.
 cp "$win32/bin/bench_uninstall.exe" "$scratch/bin/"
 bench_dir='C:\bench-uninstall'
 bench_unix=$WINEPREFIX/drive_c/bench-uninstall
@@ -32,22 +33,29 @@ bench_step() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
 }
+least() {
+  awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b + 0 < a + 0) print b; else print a}'
+}
 echo
 echo "uninstall: N files in N/100 packages, both data files, half the entries in both"
 printf '%8s %9s %9s %9s %9s %12s\n' N load_s remove_s floor_s ratio growth
 previous_total=""
 for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
+  load="" remove="" floor=""
+  for _ in $(seq "${BENCH_UNINSTALL_RUNS:-3}"); do
+    rm -rf "$bench_unix"
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    figures=$(bench_step uninstall "$n" "$bench_dir")
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    load=$(least "$load" "$(echo "$figures" | awk '/^load/ {print $2}')")
+    remove=$(least "$remove" "$(echo "$figures" | awk '/^remove/ {print $2}')")
+    floor=$(least "$floor" "$(bench_step floor "$n" "$bench_dir" | awk '/^floor/ {print $2}')")
+  done
   rm -rf "$bench_unix"
-  bench_step layout "$n" "$bench_dir" >/dev/null
-  figures=$(bench_step uninstall "$n" "$bench_dir")
-  bench_step layout "$n" "$bench_dir" >/dev/null
-  floor=$(bench_step floor "$n" "$bench_dir" | awk '/^floor/ {print $2}')
-  rm -rf "$bench_unix"
-  load=$(echo "$figures" | awk '/^load/ {print $2}')
-  remove=$(echo "$figures" | awk '/^remove/ {print $2}')
   total=$(awk -v a="$load" -v b="$remove" 'BEGIN {print a + b}')
   ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", t / f}')
-  growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  growth=$(awk -v t="$total" -v p="$previous_total" \
+    'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
   printf '%8s %9s %9s %9s %9s %12s\n' "$n" "$load" "$remove" "$floor" "$ratio" "$growth"
   previous_total=$total
 done

@@ -102,8 +102,11 @@ void AddShortcutsOfFolder(ShortcutMap* map, const char* folder)
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
+    const int folderLength = lstrlenA(folder);
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        // A cut name would be another shortcut's.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            folderLength + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
             continue;
         if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
             break;

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "module_resources_win32.h"
 #include "uidriver.h"
 
 namespace {
@@ -51,6 +52,12 @@ std::string SpecialFolder(int id)
     char path[MAX_PATH] = "";
     GetSpecialFolderPath(id, path, MAX_PATH);
     return path;
+}
+
+BOOL WINAPI RefuseMoveFileEx(LPCSTR, LPCSTR, DWORD)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
 }
 
 class FileRemoval : public EngineTest {
@@ -150,6 +157,32 @@ TEST_F(FileRemoval, WalksSubPackagesBeforeTheirParentInListOrder)
     EXPECT_LT(positions[0], positions[1]);
     EXPECT_LT(positions[1], positions[2]);
     EXPECT_LT(positions[2], positions[3]);
+}
+
+TEST_F(FileRemoval, AFileTheRestartCannotTakeGoesNowWithoutAskingForTheRestart)
+{
+    const std::string atRestart = MakeSuiteFile("inuse.dll");
+    Installed("Overall").AddFile(atRestart, true, false);
+    LoadTree();
+    UninstPkg_SetRemoveFlags(&root, 1);
+    // Neither the delayed move nor the "wininit.ini" entry can be made: the platform
+    // refuses the move, and "wininit.ini" is held open by another writer.
+    ImportHook refusedMove(GetModuleHandleA(nullptr), "MoveFileExA",
+                           reinterpret_cast<void*>(RefuseMoveFileEx));
+    ASSERT_TRUE(refusedMove.Ok());
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string wininit = std::string(windows) + "\\wininit.ini";
+    HANDLE held = CreateFileA(wininit.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_EQ(0, RemoveFiles());
+    CloseHandle(held);
+    if (created)
+        DeleteFileA(wininit.c_str());
+    EXPECT_FALSE(Exists(atRestart));
+    EXPECT_EQ(0u, restartNeeded);
 }
 
 TEST_F(FileRemoval, DeletesShortcutsOnlyWhenAskedAndTheStartMenuFolderIsKnown)
