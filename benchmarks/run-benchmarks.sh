@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
 # through the module under Wine), the removal guard's, the screen saver's processor time
-# while it plays, and the uninstaller's load and removal, under Wine in a sandboxed
-# scratch prefix.
+# while it plays, and the uninstaller's (files; folders and system edits), under Wine in a
+# sandboxed scratch prefix.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -87,3 +87,40 @@ for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
   previous_total=$total
 done
 echo "ratio: (load + removal) / floor; growth: load + removal against the N before"
+
+# The uninstaller's folders and system edits: N of each in N / 40 packages, both data
+# files, half the entries in both; each step its own process from a stopped wineserver.
+# The layout replaces the scratch prefix's system.ini.  BENCH_EDITS_SIZES chooses the N.
+# It runs from a folder of its own, as the uninstaller does: from a drive's root the
+# program folder would read as drive-relative, and the removal guard refuses every folder.
+mkdir -p "$scratch/bin/edits"
+cp "$win32/bin/bench_edits.exe" "$scratch/bin/edits/"
+edits_dir='C:\bench-edits'
+edits_unix=$WINEPREFIX/drive_c/bench-edits
+edits_step() {
+  (cd "$scratch/bin" && wine 'T:\edits\bench_edits.exe' "$@")
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+}
+echo
+echo "folders and system edits: N of each in N/40 packages, both data files, half in both"
+printf '%8s %9s %9s %10s %9s %12s\n' N load_s edits_s folders_s floor_s growth
+previous_total=""
+for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
+  rm -rf "$edits_unix"
+  edits_step layout "$n" "$edits_dir" >/dev/null
+  figures=$(edits_step run "$n" "$edits_dir")
+  rm -rf "$edits_unix"
+  edits_step layout "$n" "$edits_dir" >/dev/null
+  floor=$(edits_step floor "$n" "$edits_dir" | awk '/^floor/ {print $2}')
+  rm -rf "$edits_unix"
+  load=$(echo "$figures" | awk '/^load/ {print $2}')
+  edits=$(echo "$figures" | awk '/^edits/ {print $2}')
+  folders=$(echo "$figures" | awk '/^folders/ {print $2}')
+  total=$(awk -v a="$load" -v b="$edits" -v c="$folders" 'BEGIN {print a + b + c}')
+  growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  printf '%8s %9s %9s %10s %9s %12s\n' "$n" "$load" "$edits" "$folders" "$floor" "$growth"
+  previous_total=$total
+done
+echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
+echo "against the N before (N grows 4x)"

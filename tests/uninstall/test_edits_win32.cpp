@@ -33,7 +33,7 @@ std::string Unique(const char* stem)
 {
     static int counter = 0;
     return std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++counter);
+        std::to_string(++counter);
 }
 
 class SystemEditTest : public EngineTest {
@@ -122,10 +122,8 @@ TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
         const char* file;
         const char* section;
     } expected[] = {
-        {SystemEdit_WinIni, "", "windows"},
-        {SystemEdit_IniFile, "C:\\a.ini", "Options"},
-        {SystemEdit_WinIni, "", "windows"},
-        {SystemEdit_IniFile, "C:\\b.ini", "Options"},
+        {SystemEdit_WinIni, "", "windows"}, {SystemEdit_IniFile, "C:\\a.ini", "Options"},
+        {SystemEdit_WinIni, "", "windows"}, {SystemEdit_IniFile, "C:\\b.ini", "Options"},
         {SystemEdit_SystemIni, "", "boot"},
     };
     for (uint32_t i = 0; i < editCount_; ++i) {
@@ -269,8 +267,7 @@ TEST_F(SystemEditTest, AnExistingFileIsMatchedByItsShortName)
     char shortPath[MAX_PATH];
     ASSERT_GT(GetShortPathNameA(longPath.c_str(), shortPath, MAX_PATH), 0u);
     ASSERT_STRNE(longPath.c_str(), shortPath);
-    IniSectionOfTheSystem section("system.ini", "drivers=a.drv " + std::string(shortPath) +
-                                                    "\r\n");
+    IniSectionOfTheSystem section("system.ini", "drivers=a.drv " + std::string(shortPath) + "\r\n");
     Undo({MakeEdit(SystemEdit_SystemIni, section.name(), "drivers", longPath)});
     EXPECT_EQ("drivers=a.drv\r\n", section.RawText());
 }
@@ -336,8 +333,9 @@ protected:
     {
         const std::string key = base_ + "\\" + relative;
         HKEY handle = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &handle, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &handle, nullptr));
         if (valueName)
             RegSetValueExA(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>("v"), 2);
         RegCloseKey(handle);
@@ -349,8 +347,8 @@ protected:
     bool HasValue(const std::string& relative, const char* name)
     {
         char buffer[16];
-        return GetRegistryStringValue(HKEY_CURRENT_USER, (base_ + "\\" + relative).c_str(),
-                                      name, buffer, sizeof buffer) != 0;
+        return GetRegistryStringValue(HKEY_CURRENT_USER, (base_ + "\\" + relative).c_str(), name,
+                                      buffer, sizeof buffer) != 0;
     }
     SystemEdit Edit(const std::string& relative, const char* valueName)
     {
@@ -410,9 +408,9 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
 {
     // Created by the test where the prefix has none, so that emptying them is possible.
     const struct {
-        const char* key;       // below HKEY_CURRENT_USER
-        const char* value;     // the edit's value name, or "" for the key below
-        const char* below;     // a key of the suite below it, removed as a tree
+        const char* key;    // below HKEY_CURRENT_USER
+        const char* value;  // the edit's value name, or "" for the key below
+        const char* below;  // a key of the suite below it, removed as a tree
     } cases[] = {
         {"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "DmTest", nullptr},
         {"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", "", "dmtest.exe"},
@@ -427,8 +425,8 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
             created_.push_back(key);
         const char* valueName = cases[i].value;
         const std::string target = cases[i].below ? key + "\\" + cases[i].below : key;
-        SetRegistryStringValue(HKEY_CURRENT_USER, target.c_str(),
-                               valueName[0] ? valueName : "Path", "x");
+        SetRegistryStringValue(HKEY_CURRENT_USER, target.c_str(), valueName[0] ? valueName : "Path",
+                               "x");
         Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + target, valueName, "")});
         if (cases[i].below) {
             EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, target.c_str())) << "case " << i;
@@ -445,6 +443,44 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
           MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + top, "Speed", "")});
     EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, top.c_str()));
     EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, top.c_str()));
+}
+
+// ---------------------------------------------------------------------------------
+// Through the package walk
+
+TEST_F(SystemEditTest, OnlyTheMarkedPackagesEditsAreUndone)
+{
+    const std::string section = Unique("DmTest");
+    ASSERT_TRUE(suite.SetIniLine("system.ini", section, "drivers", "a.drv dm.drv tl.drv"));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Towerlight", "Speed", "3"));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Harbour", "Speed", "3"));
+    Installed("Overall").Set("Packages", "Towerlight,Harbour");
+    Installed("Towerlight")
+        .AddSystemEdit("N,N,N,SystemIni,," + section + ",drivers,tl.drv")
+        .AddSystemEdit("N,N,N,RegKey,," + suite.RegistryPath(HKEY_CURRENT_USER, "Towerlight") +
+                       ",Speed,");
+    Installed("Harbour")
+        .AddSystemEdit("N,N,N,SystemIni,," + section + ",drivers,dm.drv")
+        .AddSystemEdit("N,N,N,RegKey,," + suite.RegistryPath(HKEY_CURRENT_USER, "Harbour") + ",,");
+    // The other file gives the first package the same edit once more, in another case.
+    Previous("Overall").Set("Packages", "Towerlight");
+    Previous("Towerlight").AddSystemEdit("N,N,N,SYSTEMINI,," + section + ",DRIVERS,TL.DRV");
+    LoadTree();
+    ASSERT_TRUE(boxes().empty()) << boxes()[0];
+    const UninstPkg* towerlight = Child(&root, "Towerlight");
+    ASSERT_NE(nullptr, towerlight);
+    EXPECT_EQ(2u, towerlight->editCount);
+    UninstPkg_SetRemoveFlags(&root, 1);
+    root.remove = 0;
+    const_cast<UninstPkg*>(Child(&root, "Harbour"))->remove = 0;
+    UninstPkg_RemoveSystemEdits(&root);
+
+    char drivers[64];
+    GetPrivateProfileStringA(section.c_str(), "drivers", "", drivers, sizeof drivers, "system.ini");
+    EXPECT_STREQ("a.drv dm.drv", drivers);
+    // The key emptied of its value goes; the staying package's key stays.
+    EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suite.RegistrySubKey("Towerlight").c_str()));
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suite.RegistrySubKey("Harbour").c_str()));
 }
 
 }  // namespace

@@ -56,6 +56,45 @@ protected:
     uint32_t folderCount_ = 0;
 };
 
+// The removal runs from a program folder of the test's own, as the uninstaller runs from
+// the suite's: a small program of the test build is put there, and its folder taken for
+// the program folder.
+class FolderRemovalTest : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        programFolder_ = suite.Path("Duskmere");
+        RunFrom(programFolder_);
+    }
+    void TearDown() override
+    {
+        Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+        FolderTest::TearDown();
+    }
+
+    // The copy is loaded only to name its folder, and let go, so that a removal can take
+    // it.  Strings are not loaded from it: the removal shows no message.
+    void RunFrom(const std::string& programFolder)
+    {
+        char self[MAX_PATH];
+        const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+        ASSERT_GT(length, 0u);
+        std::string program(self, length);
+        program = program.substr(0, program.find_last_of('\\')) + "\\fake_display_applet.exe";
+        ASSERT_TRUE(suite.MakeFolder(programFolder));
+        const std::string copy = programFolder + "\\uninstall.exe";
+        ASSERT_TRUE(CopyFileA(program.c_str(), copy.c_str(), FALSE)) << program;
+        HMODULE module = LoadLibraryExA(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        ASSERT_NE(nullptr, module);
+        Uninstall_InitProgramState(module);
+        FreeLibrary(module);
+        ASSERT_EQ(programFolder, Uninstall_GetProgramFolder());
+    }
+
+    std::string programFolder_;
+};
+
 // ---------------------------------------------------------------------------------
 // Loading
 
@@ -87,8 +126,8 @@ TEST_F(FolderTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
         ASSERT_EQ(0, LoadFolders(UninstallFixture::Installed, earlier.c_str()));
         ASSERT_EQ(1u, folderCount_);
         boxes().clear();
-        EXPECT_EQ(UNINST_ALREADY_REPORTED, LoadFolders(UninstallFixture::Installed,
-                                                       section.c_str()))
+        EXPECT_EQ(UNINST_ALREADY_REPORTED,
+                  LoadFolders(UninstallFixture::Installed, section.c_str()))
             << "case " << i;
         EXPECT_EQ(nullptr, folders_) << "case " << i;
         EXPECT_EQ(0u, folderCount_) << "case " << i;
@@ -129,10 +168,8 @@ TEST_F(FolderTest, AFolderInBothFilesIsSharedIfEitherSaysSoAndRemovedWholeOnlyIf
         bool removeAlways[2];
         uint32_t expectShared, expectAlways;
     } specs[] = {
-        {"A", {false, true}, {false, false}, 1, 0},
-        {"B", {true, false}, {false, false}, 1, 0},
-        {"C", {false, false}, {true, false}, 0, 0},
-        {"D", {false, false}, {false, true}, 0, 0},
+        {"A", {false, true}, {false, false}, 1, 0}, {"B", {true, false}, {false, false}, 1, 0},
+        {"C", {false, false}, {true, false}, 0, 0}, {"D", {false, false}, {false, true}, 0, 0},
         {"E", {false, false}, {true, true}, 0, 1},
     };
     for (const Spec& spec : specs) {
@@ -174,7 +211,7 @@ TEST_F(FolderTest, ACancelStopsTheLoadAndReleasesTheFolders)
 // ---------------------------------------------------------------------------------
 // Removal
 
-TEST_F(FolderTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
+TEST_F(FolderRemovalTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
 {
     const std::string emptyFolder = suite.Path("Empty");
     const std::string dotFolder = suite.Path("Dotted");
@@ -208,7 +245,7 @@ TEST_F(FolderTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
     EXPECT_TRUE(Exists(sharedAlways + "\\shared.dll"));
 }
 
-TEST_F(FolderTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsThere)
+TEST_F(FolderRemovalTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsThere)
 {
     const std::string parent = suite.Path("Modules");
     const std::string child = parent + "\\Towerlight";
@@ -225,7 +262,7 @@ TEST_F(FolderTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsThere)
     EXPECT_FALSE(Exists(later));
 }
 
-TEST_F(FolderTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
+TEST_F(FolderRemovalTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
 {
     const std::string modules = suite.Path("Display Modules");
     const std::string ownFile = modules + "\\Towerlight.dm";
@@ -265,14 +302,13 @@ TEST_F(FolderTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
     EXPECT_FALSE(Exists(free));
 }
 
-TEST_F(FolderTest, TheShellsFoldersAreNeverRemoved)
+TEST_F(FolderRemovalTest, TheShellsFoldersAreNeverRemoved)
 {
     char desktop[MAX_PATH] = "";
     char commonDesktop[MAX_PATH] = "";
     ASSERT_TRUE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, desktop, MAX_PATH));
     ASSERT_TRUE(GetSpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, commonDesktop, MAX_PATH));
-    ASSERT_TRUE(CreateDirectoryA(commonDesktop, nullptr) ||
-                GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryA(commonDesktop, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ASSERT_TRUE(IsDirEmpty(commonDesktop)) << commonDesktop;
     const std::string canary = std::string(desktop) + "\\Duskmere canary.txt";
     ASSERT_TRUE(suite.MakeFile(canary));
@@ -285,6 +321,40 @@ TEST_F(FolderTest, TheShellsFoldersAreNeverRemoved)
     EXPECT_EQ(2u, root.children[0].folderCount);
     EXPECT_TRUE(Exists(canary));
     EXPECT_TRUE(Exists(commonDesktop));
+}
+
+class ProgramFolderTest : public FolderRemovalTest {
+protected:
+    // The program folder and the folder that holds it, both listed to be removed whole,
+    // each with a file the data files do not name.
+    void ListProgramFolderAndItsParent(const std::string& programFolder)
+    {
+        ASSERT_TRUE(suite.MakeFile(programFolder + "\\settings.dat"));
+        ASSERT_TRUE(suite.MakeFile(suite.Path("canary.txt")));
+        Installed("Overall").Set("Packages", "Suite,Extras");
+        Installed("Suite")
+            .AddFolder(programFolder, false, true)
+            .AddFolder(suite.programFolder(), false, true);
+        const std::string extra = suite.Path("Extras\\Harbour.dm");
+        ASSERT_TRUE(suite.MakeFile(extra));
+        Installed("Extras").AddFile(extra);
+    }
+};
+
+TEST_F(ProgramFolderTest, APartialUninstallLeavesTheProgramFolder)
+{
+    ListProgramFolderAndItsParent(programFolder_);
+    RemoveAllBut({"Extras"});
+    EXPECT_TRUE(Exists(programFolder_ + "\\settings.dat"));
+    EXPECT_TRUE(Exists(suite.Path("canary.txt")));
+}
+
+TEST_F(ProgramFolderTest, ACompleteUninstallRemovesTheProgramFolderButNotWhatHoldsIt)
+{
+    ListProgramFolderAndItsParent(programFolder_);
+    RemoveAllBut();
+    EXPECT_FALSE(Exists(programFolder_));
+    EXPECT_TRUE(Exists(suite.Path("canary.txt")));
 }
 
 }  // namespace
