@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Prints the figures of the skyline's benchmarks: one Frame natively, one DrawFrame through
-# the module under Wine, in a sandboxed scratch prefix.
+# Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
+# through the module under Wine), the removal guard's, the screen saver's processor time
+# while it plays, and the uninstaller's (files; folders and system edits), under Wine in a
+# sandboxed scratch prefix.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -12,8 +14,113 @@ win32=$(cd "${2:?usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD}" && pwd -P)
 scratch=$win32/bench-sandbox
 rm -rf "$scratch"
 mkdir -p "$scratch/bin"
-cp "$win32/bin/bench_drawframe.exe" "$win32/bin/Towerlight.dm" "$scratch/bin/"
+cp "$win32/bin/bench_drawframe.exe" "$win32/bin/Towerlight.dm" "$win32/bin/bench_remtree.exe" \
+  "$win32/bin/bench_saver_cpu.exe" "$win32/bin/Duskmere.scr" "$win32/bin/bench_uninstall.exe" \
+  "$scratch/bin/"
 # shellcheck source=../scripts/wine-sandbox.sh
 . "$root/scripts/wine-sandbox.sh"
 wine_sandbox_start "$scratch" >/dev/null
 (cd "$scratch/bin" && wine 'T:\bench_drawframe.exe' 'T:\Towerlight.dm')
+(cd "$scratch/bin" && wine 'T:\bench_remtree.exe')
+
+# The screen saver's processor time while it plays: its own process's, and the display
+# server's, where every step's blit is drawn, each as a share of one core.
+ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+(cd "$scratch/bin" && wine 'T:\bench_saver_cpu.exe' 'T:\Duskmere.scr' 10) |
+  while read -r mark steps size; do
+    size=${size%$'\r'}
+    case $mark in
+      measure)
+        saver_pid=$(pgrep -f 'Duskmere\.scr /s' | head -n 1)
+        saver_before=$(ticks_of "$saver_pid")
+        xvfb_before=$(ticks_of "$wine_sandbox_xvfb_pid")
+        measured_size=$size
+        started=$(date +%s%N) ;;
+      done)
+        awk -v saver="$(( $(ticks_of "$saver_pid") - saver_before ))" \
+            -v xvfb="$(( $(ticks_of "$wine_sandbox_xvfb_pid") - xvfb_before ))" \
+            -v hz="$(getconf CLK_TCK)" -v ns="$(( $(date +%s%N) - started ))" \
+            -v steps="$steps" -v size="$measured_size" \
+            'BEGIN { s = ns / 1e9;
+                     printf "saver /s, Towerlight, %s, %3d steps a second: ", size, steps;
+                     printf "saver %.2f %%, display server %.2f %% of one core\n",
+                            100 * saver / hz / s, 100 * xvfb / hz / s }' ;;
+      *) echo "$mark $steps $size" ;;
+    esac
+  done
+
+# The uninstaller: load and removal of N files in N / 100 packages against a bare
+# DeleteFileA loop over the same files, each step its own process from a stopped
+# wineserver.  Each figure is the least of BENCH_UNINSTALL_RUNS runs (3), since other
+# work on the machine only ever adds time.  BENCH_UNINSTALL_SIZES chooses the N.
+bench_dir='C:\bench-uninstall'
+bench_unix=$WINEPREFIX/drive_c/bench-uninstall
+bench_step() {
+  (cd "$scratch/bin" && wine 'T:\bench_uninstall.exe' "$@")
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+}
+least() {
+  awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b + 0 < a + 0) print b; else print a}'
+}
+echo
+echo "uninstall: N files in N/100 packages, both data files, half the entries in both"
+printf '%8s %9s %9s %9s %9s %12s\n' N load_s remove_s floor_s ratio growth
+previous_total=""
+for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
+  load="" remove="" floor=""
+  for _ in $(seq "${BENCH_UNINSTALL_RUNS:-3}"); do
+    rm -rf "$bench_unix"
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    figures=$(bench_step uninstall "$n" "$bench_dir")
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    load=$(least "$load" "$(echo "$figures" | awk '/^load/ {print $2}')")
+    remove=$(least "$remove" "$(echo "$figures" | awk '/^remove/ {print $2}')")
+    floor=$(least "$floor" "$(bench_step floor "$n" "$bench_dir" | awk '/^floor/ {print $2}')")
+  done
+  rm -rf "$bench_unix"
+  total=$(awk -v a="$load" -v b="$remove" 'BEGIN {print a + b}')
+  ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", t / f}')
+  growth=$(awk -v t="$total" -v p="$previous_total" \
+    'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  printf '%8s %9s %9s %9s %9s %12s\n' "$n" "$load" "$remove" "$floor" "$ratio" "$growth"
+  previous_total=$total
+done
+echo "ratio: (load + removal) / floor; growth: load + removal against the N before"
+
+# The uninstaller's folders and system edits: N of each in N / 40 packages, both data
+# files, half the entries in both; each step its own process from a stopped wineserver.
+# The layout replaces the scratch prefix's system.ini.  BENCH_EDITS_SIZES chooses the N.
+# It runs from a folder of its own, as the uninstaller does: from a drive's root the
+# program folder would read as drive-relative, and the removal guard refuses every folder.
+mkdir -p "$scratch/bin/edits"
+cp "$win32/bin/bench_edits.exe" "$scratch/bin/edits/"
+edits_dir='C:\bench-edits'
+edits_unix=$WINEPREFIX/drive_c/bench-edits
+edits_step() {
+  (cd "$scratch/bin" && wine 'T:\edits\bench_edits.exe' "$@")
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+}
+echo
+echo "folders and system edits: N of each in N/40 packages, both data files, half in both"
+printf '%8s %9s %9s %10s %9s %12s\n' N load_s edits_s folders_s floor_s growth
+previous_total=""
+for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
+  rm -rf "$edits_unix"
+  edits_step layout "$n" "$edits_dir" >/dev/null
+  figures=$(edits_step run "$n" "$edits_dir")
+  rm -rf "$edits_unix"
+  edits_step layout "$n" "$edits_dir" >/dev/null
+  floor=$(edits_step floor "$n" "$edits_dir" | awk '/^floor/ {print $2}')
+  rm -rf "$edits_unix"
+  load=$(echo "$figures" | awk '/^load/ {print $2}')
+  edits=$(echo "$figures" | awk '/^edits/ {print $2}')
+  folders=$(echo "$figures" | awk '/^folders/ {print $2}')
+  total=$(awk -v a="$load" -v b="$edits" -v c="$folders" 'BEGIN {print a + b + c}')
+  growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  printf '%8s %9s %9s %10s %9s %12s\n' "$n" "$load" "$edits" "$folders" "$floor" "$growth"
+  previous_total=$total
+done
+echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
+echo "against the N before (N grows 4x)"

@@ -34,8 +34,8 @@ HBITMAP GetOBMCheckBoxBitmap(int which)
     HDC target = screen ? CreateCompatibleDC(screen) : NULL;
     HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     HBITMAP cell = screen && cellWidth > 0 && cellHeight > 0
-                       ? CreateCompatibleBitmap(screen, cellWidth, cellHeight)
-                       : NULL;
+        ? CreateCompatibleBitmap(screen, cellWidth, cellHeight)
+        : NULL;
     HGDIOBJ oldSource = source ? SelectObject(source, strip) : NULL;
     HGDIOBJ oldTarget = target && cell ? SelectObject(target, cell) : NULL;
     HGDIOBJ oldBrush = oldTarget && window ? SelectObject(target, window) : NULL;

@@ -161,8 +161,7 @@ void DrawItem(const DRAWITEMSTRUCT* draw)
         DrawFrameControl(draw->hDC, &box, DFC_BUTTON, FrameStyle(state, disabled));
     }
 
-    int textColour = disabled ? COLOR_GRAYTEXT
-                              : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+    int textColour = disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
     COLORREF oldColour = SetTextColor(draw->hDC, GetSysColor(textColour));
     int oldMode = SetBkMode(draw->hDC, TRANSPARENT);
     RECT textArea = row;
@@ -191,8 +190,8 @@ BOOL CheckList_Init(HWND list)
         params->hwndParent = GetParent(list);
         // The record is in place before the new procedure, which finds it there.
         if (SetPropA(list, kParamsProperty, params)) {
-            params->prevWndProc = (WNDPROC)SetWindowLongPtrA(list, GWLP_WNDPROC,
-                                                             (LONG_PTR)CheckListSubclassProc);
+            params->prevWndProc =
+                (WNDPROC)SetWindowLongPtrA(list, GWLP_WNDPROC, (LONG_PTR)CheckListSubclassProc);
             if (params->prevWndProc)
                 return TRUE;
             RemovePropA(list, kParamsProperty);

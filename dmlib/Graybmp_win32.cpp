@@ -21,8 +21,8 @@ HBITMAP CreateGrayedBitmap(HBITMAP source)
     HBITMAP result = NULL;
     HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kCheckerboard);
     HBRUSH brush = pattern ? CreatePatternBrush(pattern) : NULL;
-    HBITMAP grayed = CreateBitmap(info.bmWidth, info.bmHeight, info.bmPlanes, info.bmBitsPixel,
-                                  NULL);
+    HBITMAP grayed =
+        CreateBitmap(info.bmWidth, info.bmHeight, info.bmPlanes, info.bmBitsPixel, NULL);
     HDC sourceDc = CreateCompatibleDC(NULL);
     HDC targetDc = CreateCompatibleDC(NULL);
     HGDIOBJ oldSource = sourceDc ? SelectObject(sourceDc, source) : NULL;

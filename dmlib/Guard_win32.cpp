@@ -15,13 +15,16 @@ namespace {
 // folders below them are not in the list: the suite keeps folders of its own there (in
 // the system folder, for one), and a complete uninstall removes those.
 const int kShellFolders[] = {
-    CSIDL_WINDOWS,         CSIDL_SYSTEM,           CSIDL_PROGRAM_FILES,
-    CSIDL_PROGRAM_FILES_COMMON,                    CSIDL_STARTMENU,
-    CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,        CSIDL_COMMON_PROGRAMS,
-    CSIDL_STARTUP,         CSIDL_COMMON_STARTUP,   CSIDL_DESKTOPDIRECTORY,
-    CSIDL_COMMON_DESKTOPDIRECTORY,                 CSIDL_PERSONAL,
-    CSIDL_COMMON_DOCUMENTS, CSIDL_FONTS,           CSIDL_PROFILE,
-    CSIDL_APPDATA,         CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
+    CSIDL_WINDOWS,          CSIDL_SYSTEM,
+    CSIDL_SYSTEMX86,        CSIDL_FONTS,
+    CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
+    CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU,
+    CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
+    CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
+    CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+    CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS,
+    CSIDL_PROFILE,          CSIDL_APPDATA,
+    CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
 };
 
 // The absolute form of path as the platform resolves it (relative parts, "." and "..",
@@ -32,18 +35,20 @@ bool GetAbsolutePath(const char* path, char* out)
     return length != 0 && length < DM_MAX_PATH;
 }
 
-void AddIdentity(ProtectedFolderSet* set, const FolderIdentity& identity)
+// False when the set held the folder already.
+bool AddIdentity(ProtectedFolderSet* set, const FolderIdentity& identity)
 {
     for (int i = 0; i < set->count; ++i) {
         if (FolderIdentity_IsSame(&set->folders[i], &identity))
-            return;
+            return false;
     }
     // A set that cannot hold every folder it should is no guard: it refuses everything.
     if (set->count == PROTECTED_FOLDER_SET_CAPACITY) {
         set->isComplete = 0;
-        return;
+        return false;
     }
     set->folders[set->count++] = identity;
+    return true;
 }
 
 // The root of the absolute path ("C:\" or "\\srv\shr\") into root (DM_MAX_PATH bytes);
@@ -89,21 +94,22 @@ bool AddFolderAndAncestors(ProtectedFolderSet* set, const char* path, bool inclu
     char plain[DM_MAX_PATH];
     CopyPathWithoutDevicePrefix(full, plain);
     size_t rootLength = strlen(root);
+    // A folder that is in the set already came with the folders above it; the shell's
+    // folders share most of their ancestors, so the climb mostly ends early.
     while (CutLastComponent(plain, rootLength)) {
-        if (GetFolderIdentity(plain, &identity))
-            AddIdentity(set, identity);
+        if (GetFolderIdentity(plain, &identity) && !AddIdentity(set, identity))
+            return true;
     }
     if (GetFolderIdentity(root, &identity))
         AddIdentity(set, identity);
     return true;
 }
 
-bool AddSystemFolder(ProtectedFolderSet* set, UINT (WINAPI* getFolder)(LPSTR, UINT))
+// Without the system's own folders nothing could be judged.
+bool AddSystemFolder(ProtectedFolderSet* set, UINT(WINAPI* getFolder)(LPSTR, UINT), char* folder)
 {
-    char folder[DM_MAX_PATH];
     UINT length = getFolder(folder, DM_MAX_PATH);
     FolderIdentity identity;
-    // Without the system's own folders nothing could be judged.
     if (length == 0 || length >= DM_MAX_PATH || !GetFolderIdentity(folder, &identity))
         return false;
     return AddFolderAndAncestors(set, folder, true);
@@ -112,15 +118,15 @@ bool AddSystemFolder(ProtectedFolderSet* set, UINT (WINAPI* getFolder)(LPSTR, UI
 void AddShellFolders(ProtectedFolderSet* set)
 {
     for (int folderId : kShellFolders) {
-        char folder[DM_MAX_PATH] = "";
-        if (GetSpecialFolderPath(folderId, folder, DM_MAX_PATH) && folder[0] != '\0')
+        char folder[MAX_PATH] = "";
+        if (SUCCEEDED(SHGetFolderPathA(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, folder)))
             AddFolderAndAncestors(set, folder, true);
     }
 }
 
-// The roots of the drives that hold data for good.  Removable and optical drives are
-// left out: asking them can wait for a disk, and a target on one still has its own
-// root checked.
+// The roots of the local drives, which a link elsewhere can lead to.  Removable,
+// optical and network drives are left out: asking them can wait for a disk or a server
+// at every call, and a target on one still has the root of its own volume checked.
 void AddDriveRoots(ProtectedFolderSet* set)
 {
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -131,11 +137,22 @@ void AddDriveRoots(ProtectedFolderSet* set)
         char root[] = {static_cast<char>('A' + letter), ':', '\\', '\0'};
         UINT type = GetDriveTypeA(root);
         FolderIdentity identity;
-        if ((type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_RAMDISK) &&
-            GetFolderIdentity(root, &identity))
+        if ((type == DRIVE_FIXED || type == DRIVE_RAMDISK) && GetFolderIdentity(root, &identity))
             AddIdentity(set, identity);
     }
     SetErrorMode(oldMode);
+}
+
+// The root of the folder's own volume, whatever kind of drive it is on: the folder where
+// its volume is mounted, or where the platform cannot tell, the root of its drive letter
+// or share.  A root that cannot be identified counts as this folder.
+bool IsRootOfItsVolume(const char* full, const FolderIdentity& target)
+{
+    char root[DM_MAX_PATH];
+    FolderIdentity rootIdentity;
+    if (!GetVolumePathNameA(full, root, DM_MAX_PATH) && !GetRootOfPath(full, root))
+        return true;
+    return !GetFolderIdentity(root, &rootIdentity) || FolderIdentity_IsSame(&target, &rootIdentity);
 }
 
 }  // namespace
@@ -148,7 +165,7 @@ int GetFolderIdentity(const char* path, FolderIdentity* identity)
         return 0;
     BY_HANDLE_FILE_INFORMATION info;
     bool known = GetFileInformationByHandle(folder, &info) &&
-                 (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     CloseHandle(folder);
     if (!known)
         return 0;
@@ -161,7 +178,7 @@ int GetFolderIdentity(const char* path, FolderIdentity* identity)
 int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b)
 {
     return a->volumeSerial == b->volumeSerial && a->indexHigh == b->indexHigh &&
-           a->indexLow == b->indexLow;
+        a->indexLow == b->indexLow;
 }
 
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags)
@@ -171,17 +188,17 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
     if (!set)
         return nullptr;
     set->isComplete = 1;
-    if (!AddSystemFolder(set, GetWindowsDirectoryA) ||
-        !AddSystemFolder(set, GetSystemDirectoryA))
+    if (!AddSystemFolder(set, GetWindowsDirectoryA, set->windowsDir) ||
+        !AddSystemFolder(set, GetSystemDirectoryA, set->systemDir))
         set->isComplete = 0;
     AddShellFolders(set);
     AddDriveRoots(set);
     if (programFolder) {
-        // An empty or relative program folder would stand for some other folder.
+        // An empty or relative program folder ("C:x" too) would stand for some other
+        // folder.
         const char* rest = GetDriveFromPath(programFolder, nullptr);
-        if (rest == programFolder ||
-            !AddFolderAndAncestors(set, programFolder,
-                                   !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
+        if (rest == programFolder || *rest != '\\' ||
+            !AddFolderAndAncestors(set, programFolder, !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
             set->isComplete = 0;
     }
     return set;
@@ -198,14 +215,13 @@ int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
     if (!set || !set->isComplete || !folder || folder[0] == '\0')
         return 1;
     char full[DM_MAX_PATH];
-    char root[DM_MAX_PATH];
     FolderIdentity target;
-    FolderIdentity rootIdentity;
-    if (!GetAbsolutePath(folder, full) || !GetFolderIdentity(full, &target))
+    // The cheap layer first: the usual spellings of the system's folders and of roots.
+    if (!GetAbsolutePath(folder, full) ||
+        IsProtectedFolderPath(full, set->windowsDir, set->systemDir) ||
+        !GetFolderIdentity(full, &target))
         return 1;
-    // The root of the folder's own volume, whatever kind of drive it is on.
-    if (!GetRootOfPath(full, root) || !GetFolderIdentity(root, &rootIdentity) ||
-        FolderIdentity_IsSame(&target, &rootIdentity))
+    if (IsRootOfItsVolume(full, target))
         return 1;
     for (int i = 0; i < set->count; ++i) {
         if (FolderIdentity_IsSame(&set->folders[i], &target))
@@ -216,20 +232,8 @@ int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
 
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags)
 {
-    if (!folder || folder[0] == '\0')
-        return 1;
-    char full[DM_MAX_PATH];
-    char windowsDir[DM_MAX_PATH];
-    char systemDir[DM_MAX_PATH];
-    UINT windowsLength = GetWindowsDirectoryA(windowsDir, DM_MAX_PATH);
-    UINT systemLength = GetSystemDirectoryA(systemDir, DM_MAX_PATH);
-    // The cheap layer first: the usual spellings of the system's folders and of roots.
-    if (!GetAbsolutePath(folder, full) || windowsLength == 0 || windowsLength >= DM_MAX_PATH ||
-        systemLength == 0 || systemLength >= DM_MAX_PATH ||
-        IsProtectedFolderPath(full, windowsDir, systemDir))
-        return 1;
     ProtectedFolderSet* set = ProtectedFolderSet_Create(programFolder, flags);
-    int isProtected = ProtectedFolderSet_Holds(set, full);
+    int isProtected = ProtectedFolderSet_Holds(set, folder);
     ProtectedFolderSet_Free(&set);
     return isProtected;
 }

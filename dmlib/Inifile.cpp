@@ -79,22 +79,6 @@ bool IsBlankLine(const IniFileEntry* entry)
     return entry->isVerbatim && OrEmpty(entry->key)[0] == '\0';
 }
 
-// Words of equal length compared without regard to case.
-bool SameWord(const char* candidate, const char* word, size_t length)
-{
-    enum { LOCAL_SIZE = DM_MAX_PATH };
-    char local[LOCAL_SIZE];
-    char* copy = length < LOCAL_SIZE ? local : static_cast<char*>(malloc(length + 1));
-    if (!copy)
-        return false;
-    memcpy(copy, candidate, length);
-    copy[length] = '\0';
-    bool same = DmText_CompareNoCase(copy, word) == 0;
-    if (copy != local)
-        free(copy);
-    return same;
-}
-
 }  // namespace
 
 IniSectionList* IniFile_ListFromBlock(const char* block, size_t blockSize)
@@ -175,7 +159,8 @@ char* IniFile_FindValueWord(char* value, const char* word)
         while (*p != '\0' && *p != ' ')
             p = DmText_Next(p);
         size_t length = static_cast<size_t>(p - start);
-        if (length > 0 && length == wordLength && SameWord(start, word, length))
+        if (length > 0 && length == wordLength &&
+            DmText_SameNoCaseInSystemLocale(start, word, length))
             return start;
     }
     return nullptr;

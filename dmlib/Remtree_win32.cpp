@@ -38,13 +38,13 @@ enum EnterResult { ENTERED, SKIPPED, LOST };
 // Makes the listed subfolder current, but only when the folder that becomes current is
 // that very one and the guard lets it be emptied; a link inside the tree can lead to a
 // folder that must stay.  After SKIPPED the current directory is unchanged.
-EnterResult EnterSubfolder(const char* name, const ProtectedFolderSet* guard)
+EnterResult EnterSubfolder(const char* name, const FolderIdentity& here,
+                           const ProtectedFolderSet* guard)
 {
     char currentDir[DM_MAX_PATH];
     DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, currentDir);
-    FolderIdentity here;
     FolderIdentity meant;
-    if (length == 0 || length >= DM_MAX_PATH || !GetFolderIdentity(currentDir, &here) ||
+    if (length == 0 || length >= DM_MAX_PATH ||
         !GetIdentityOfListedName(currentDir, name, &meant) ||
         FolderIdentity_IsSame(&meant, &here))
         return SKIPPED;
@@ -86,10 +86,10 @@ void DeleteFilesOfCurrentDirectory()
 // had entered): nothing more may be deleted then.
 bool EmptyCurrentDirectory(const ProtectedFolderSet* guard)
 {
-    DeleteFilesOfCurrentDirectory();
     FolderIdentity here;
     if (!GetFolderIdentity(".", &here))
         return true;
+    DeleteFilesOfCurrentDirectory();
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA("*.*", &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -100,13 +100,11 @@ bool EmptyCurrentDirectory(const ProtectedFolderSet* guard)
             continue;
         char name[DM_MAX_PATH];
         lstrcpynA(name, found.cFileName, DM_MAX_PATH);
-        // A linked folder is not part of the tree: its own removal takes the link away,
-        // and what it points to stays.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             RemoveDirectoryA(name);
             continue;
         }
-        EnterResult entered = EnterSubfolder(name, guard);
+        EnterResult entered = EnterSubfolder(name, here, guard);
         if (entered == SKIPPED)
             continue;
         if (entered == LOST || !EmptyCurrentDirectory(guard) || !LeaveSubfolder(here)) {
@@ -119,26 +117,39 @@ bool EmptyCurrentDirectory(const ProtectedFolderSet* guard)
     return inPlace;
 }
 
+// The removal itself, with the guard gathered once for the whole walk.
+void RemoveGuardedTree(const char* path, bool isLink, const ProtectedFolderSet* guard)
+{
+    if (ProtectedFolderSet_Holds(guard, path))
+        return;
+    // A linked folder is not part of the tree, whether the walk meets it or it is named
+    // itself: its own removal takes the link away, and what it points to stays.
+    if (isLink) {
+        RemoveDirectoryA(path);
+        return;
+    }
+    char saved[DM_MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, saved);
+    // Without the way back the caller's current directory could not be given back.
+    if (length == 0 || length >= DM_MAX_PATH || !SetCurrentDirectoryA(path))
+        return;
+    // The folder that became current is judged again: it is what the walk empties.
+    bool mayEmpty = !ProtectedFolderSet_Holds(guard, ".");
+    if (mayEmpty)
+        EmptyCurrentDirectory(guard);
+    SetCurrentDirectoryA(saved);
+    if (mayEmpty)
+        RemoveDirectoryA(path);
+}
+
 }  // namespace
 
 void RemoveTree(const char* path)
 {
-    if (!IsDir(path) || IsProtectedFolder(path, nullptr, 0))
-        return;
-    char saved[DM_MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, saved);
-    // Without the way back the caller's current directory could not be given back.
-    if (length == 0 || length >= DM_MAX_PATH)
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
     ProtectedFolderSet* guard = ProtectedFolderSet_Create(nullptr, 0);
-    // The folder that became current is judged again: it is what the walk empties.
-    if (guard && SetCurrentDirectoryA(path)) {
-        bool mayEmpty = !ProtectedFolderSet_Holds(guard, ".");
-        if (mayEmpty)
-            EmptyCurrentDirectory(guard);
-        SetCurrentDirectoryA(saved);
-        if (mayEmpty)
-            RemoveDirectoryA(path);
-    }
+    RemoveGuardedTree(path, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, guard);
     ProtectedFolderSet_Free(&guard);
 }

@@ -203,9 +203,10 @@ void DeleteRegValue(HKEY rootKey, const char* subKey, const char* valueName);
 // ---------------------------------------------------------------------------------
 // Files, folders and tree removal (Isdir, Isfile, isread, filesize, dirempty, Remtree)
 
-// 1 when fullPath is a folder that no tree removal may take: a drive root, a network
-// share root, the Windows or system folder, or a folder that holds one of them.  All
-// three paths are absolute; case and one trailing backslash do not matter.
+// The guard's first, cheap layer, by the text of the paths: 1 when fullPath is a drive
+// root, a network share root, the Windows or system folder, or a folder that holds one
+// of them.  All three paths are absolute; case, trailing backslashes and a "\\?\" prefix
+// do not matter.
 int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
                           const char* systemDir);
 // path without a leading "\\?\" or "\\.\" (and "\\?\UNC\srv" as "\\srv") into out,
@@ -216,11 +217,14 @@ void CopyPathWithoutDevicePrefix(const char* path, char* out);
 //
 // The one guard of every recursive removal.  1 when folder must not be emptied: it
 // cannot be identified, or it is (by identity: volume serial number and file index,
-// whatever drive letter, share, link or spelling reaches it) a drive or share root, the
-// Windows or system folder, one of the shell's folders (Program Files, the Start Menus,
-// Programs, Startup, Desktop, Documents, Fonts, the profile folder), or a folder that
-// holds one of them.  With programFolder given, the folders that hold the program
-// folder are refused as well, and the program folder itself unless
+// whatever drive letter, share, link or spelling reaches it) a drive or share root or a
+// folder where a volume is mounted, the Windows or system folder, one of the shell's
+// folders (Program Files and its Common Files, the Start Menus, Programs, Startup,
+// Desktop, Documents, Fonts, the profile folder, the application data folders), or a
+// folder that holds one of them.  Folders below those are not refused: the suite's own
+// folders in the system folder, say, go with a complete uninstall.  With programFolder
+// given (absolute; an empty or relative one refuses every folder), the folders that
+// hold the program folder are refused as well, and the program folder itself unless
 // DM_GUARD_ALLOW_PROGRAM_FOLDER is set (a complete uninstall removes it).
 enum { DM_GUARD_ALLOW_PROGRAM_FOLDER = 1 };
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags);
@@ -241,21 +245,24 @@ int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
 // memory) holds every folder.
 enum { PROTECTED_FOLDER_SET_CAPACITY = 256 };
 struct ProtectedFolderSet {
+    char windowsDir[DM_MAX_PATH];
+    char systemDir[DM_MAX_PATH];
     FolderIdentity folders[PROTECTED_FOLDER_SET_CAPACITY];
     int count;
     int isComplete;
 };
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
 void ProtectedFolderSet_Free(ProtectedFolderSet** setRef);
-// 1 when folder must not be emptied: by identity one of the set's folders or the root of
-// its own volume, or a folder that cannot be identified.
+// IsProtectedFolder's answer from the set gathered before.
 int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder);
 int IsDir(const char* path);
 int IsFile(const char* path);
 int IsFileReadOnly(const char* path);
 uint32_t GetSizeOfFile(const char* path);
 int IsDirEmpty(const char* path);
-// Changes the process's current directory while it runs; no other thread may rely on it.
+// Asks the guard first (without a program folder), and again for every folder the walk
+// enters; a linked folder, named or met, loses only its link.  Changes the process's
+// current directory while it runs; no other thread may rely on it.
 void RemoveTree(const char* path);
 
 // ---------------------------------------------------------------------------------

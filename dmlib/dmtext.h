@@ -19,6 +19,11 @@ char* DmText_Next(char* p);
 // lstrcmpi: negative, zero or positive.
 int DmText_CompareNoCase(const char* a, const char* b);
 
+// 1 when the first length bytes of a and of b are the same text without regard to case,
+// in the system's default locale rather than the user's: words that stand for file
+// names must match alike for every user of the machine.
+int DmText_SameNoCaseInSystemLocale(const char* a, const char* b, size_t length);
+
 // Copies src into dst, a buffer of size bytes: at most size - 1 bytes, cut before a
 // character that would not fit whole, and always terminated.  A double-byte character is
 // never split, because a lone lead byte left at the end would swallow whatever is later

@@ -1,5 +1,7 @@
 // The platform text services for the host build, from tables of our own for the two
 // code pages the tests need: Windows-1252 and the double-byte Shift-JIS page 932.
+#include <string.h>
+
 #include "dmtext.h"
 
 namespace {
@@ -30,6 +32,37 @@ unsigned char FoldCase(unsigned char c)
     }
 }
 
+// Compares [a, aEnd) with [b, bEnd); each end counts as a terminator.
+int CompareNoCase(const char* a, const char* aEnd, const char* b, const char* bEnd)
+{
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    const unsigned char* xEnd = reinterpret_cast<const unsigned char*>(aEnd);
+    const unsigned char* yEnd = reinterpret_cast<const unsigned char*>(bEnd);
+    for (;;) {
+        const unsigned char bx = x < xEnd ? *x : 0;
+        const unsigned char by = y < yEnd ? *y : 0;
+        const bool dbcs = DmText_IsLeadByte(bx) && x + 1 < xEnd && x[1] != '\0';
+        const unsigned char cx = dbcs ? bx : FoldCase(bx);
+        const unsigned char cy = (dbcs || DmText_IsLeadByte(by)) ? by : FoldCase(by);
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+        if (cx == '\0')
+            return 0;
+        if (dbcs) {
+            const unsigned char tx = x[1];
+            const unsigned char ty = y + 1 < yEnd ? y[1] : 0;
+            if (tx != ty)
+                return tx < ty ? -1 : 1;
+            x += 2;
+            y += 2;
+        } else {
+            ++x;
+            ++y;
+        }
+    }
+}
+
 }  // namespace
 
 int DmText_IsLeadByte(unsigned char c)
@@ -53,26 +86,13 @@ char* DmText_Next(char* p)
 
 int DmText_CompareNoCase(const char* a, const char* b)
 {
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-    for (;;) {
-        const bool dbcs = DmText_IsLeadByte(*x) && x[1] != '\0';
-        const unsigned char cx = dbcs ? *x : FoldCase(*x);
-        const unsigned char cy = (dbcs || DmText_IsLeadByte(*y)) ? *y : FoldCase(*y);
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-        if (cx == '\0')
-            return 0;
-        if (dbcs) {
-            if (x[1] != y[1])
-                return x[1] < y[1] ? -1 : 1;
-            x += 2;
-            y += 2;
-        } else {
-            ++x;
-            ++y;
-        }
-    }
+    return CompareNoCase(a, a + strlen(a), b, b + strlen(b));
+}
+
+// The host has one locale: the system's and the user's are the same tables.
+int DmText_SameNoCaseInSystemLocale(const char* a, const char* b, size_t length)
+{
+    return CompareNoCase(a, a + length, b, b + length) == 0 ? 1 : 0;
 }
 
 int DmText_SetCodePage(unsigned codePage)

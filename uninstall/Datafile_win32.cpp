@@ -13,6 +13,8 @@ namespace {
 // A section larger than this is read key by key instead.
 const DWORD kMaxSectionBytes = 64u * 1024u * 1024u;
 const DWORD kFirstSectionBytes = 64u * 1024u;
+// The "Packages" list as the data files are meant to hold it: 2001 characters.
+const int kPackageListSize = 2002;
 // The profile functions read an integer from its first 19 characters.
 const int kCountTextSize = 20;
 
@@ -221,4 +223,21 @@ int UninstData_ReadEntry(const char* dataFile, const char* section, const char* 
     char key[UNINST_ENTRY_KEY_SIZE];
     UninstEntry_FormKey(kind, index, key);
     return UninstData_ReadString(dataFile, section, key, out, outSize);
+}
+
+char* UninstData_ReadPackageList(const char* dataFile, const char* section)
+{
+    // A cut list would load a package of a cut name, or miss the comma that ends it, so
+    // it is read again, larger, until it fits.
+    int size = kPackageListSize;
+    for (;;) {
+        char* list = static_cast<char*>(malloc(static_cast<size_t>(size)));
+        if (!list)
+            return nullptr;
+        const int length = UninstData_ReadString(dataFile, section, "Packages", list, size);
+        if (length < size)
+            return list;
+        free(list);
+        size = length + 1;
+    }
 }

@@ -142,20 +142,19 @@ uint32_t SystemEdit_GetKind(const char* word)
 
 int SystemEdit_ParseEntry(char* line, SystemEdit* edit)
 {
-    enum { FLAG_SIZE = UNINST_FLAG_FIELD_SIZE, KIND_SIZE = 64 };
+    enum { FLAG_SIZE = UNINST_FLAG_FIELD_SIZE, KIND_SIZE = 64, TEXT_SIZE = SYSTEM_EDIT_TEXT_SIZE };
     char reserved[FLAG_SIZE];
     char anyValue[FLAG_SIZE];
     char removeLine[FLAG_SIZE];
     char kind[KIND_SIZE];
     // As long as the whole line, so that a name too long for the record is seen as such
     // instead of arriving cut.
-    char file[SYSTEM_EDIT_TEXT_SIZE];
+    char file[TEXT_SIZE];
     memset(edit, 0, sizeof *edit);
-    char* const fields[] = {reserved, anyValue, removeLine, kind,
-                            file,     edit->section, edit->key, edit->value};
-    const int sizes[] = {FLAG_SIZE,          FLAG_SIZE,           FLAG_SIZE,
-                         KIND_SIZE,          SYSTEM_EDIT_TEXT_SIZE, SYSTEM_EDIT_TEXT_SIZE,
-                         SYSTEM_EDIT_TEXT_SIZE, SYSTEM_EDIT_TEXT_SIZE};
+    char* const fields[] = {reserved, anyValue,      removeLine, kind,
+                            file,     edit->section, edit->key,  edit->value};
+    const int sizes[] = {FLAG_SIZE, FLAG_SIZE, FLAG_SIZE, KIND_SIZE,
+                         TEXT_SIZE, TEXT_SIZE, TEXT_SIZE, TEXT_SIZE};
     if (!ParseDelimitedString(line, ',', 8, fields, sizes))
         return SYSTEM_EDIT_MALFORMED;
     edit->kind = SystemEdit_GetKind(kind);
@@ -177,8 +176,7 @@ uint32_t SystemEdit_Hash(const SystemEdit* edit)
     return hash;
 }
 
-const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edit,
-                                  uint32_t count)
+const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edit, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
         const SystemEdit& other = edits[i];

@@ -14,8 +14,7 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Loading
 
-bool IsEarlierEdit(const SystemEdit* edits, const UninstHashIndex* earlier,
-                   const SystemEdit* edit)
+bool IsEarlierEdit(const SystemEdit* edits, const UninstHashIndex* earlier, const SystemEdit* edit)
 {
     const uint32_t hash = SystemEdit_Hash(edit);
     uint32_t cursor = 0;
@@ -38,23 +37,26 @@ bool IndexEarlier(const SystemEdit* edits, uint32_t count, UninstHashIndex* inde
 
 // Entry index + 1 of section into edit; *keep is cleared for an entry whose line or INI
 // file name does not fit, since a cut one names another file or key.
-int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
-                    uint32_t index, bool* keep)
+int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile, uint32_t index,
+                    bool* keep)
 {
     char line[SYSTEM_EDIT_TEXT_SIZE];
     const int length =
         UninstData_ReadEntry(dataFile, section, "SystemEdit", index, line, sizeof line);
-    int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
+    *keep = false;
+    if (length >= SYSTEM_EDIT_TEXT_SIZE)
+        return UNINST_OK;
+    const int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
     if (parsed == SYSTEM_EDIT_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_SYSTEM_EDIT, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    *keep = length < SYSTEM_EDIT_TEXT_SIZE && parsed == SYSTEM_EDIT_PARSED;
+    *keep = parsed == SYSTEM_EDIT_PARSED;
     return UNINST_OK;
 }
 
-int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount,
-                const char* section, const char* dataFile)
+int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount, const char* section,
+                const char* dataFile)
 {
     const uint32_t present = *editCount;
     UninstHashIndex earlier;

@@ -81,8 +81,7 @@ int IsSetupFolder(const char* folder, char* out, int outSize)
     char setup[DM_MAX_PATH];
     if (!JoinIfWhole(folder, "disk1", disk) || !IsFile(disk))
         return 0;
-    if (!JoinIfWhole(folder, "setup.exe", setup) || !IsFile(setup) ||
-        lstrlenA(setup) >= outSize)
+    if (!JoinIfWhole(folder, "setup.exe", setup) || !IsFile(setup) || lstrlenA(setup) >= outSize)
         return 0;
     lstrcpynA(out, setup, outSize);
     return 1;

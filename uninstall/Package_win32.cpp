@@ -9,7 +9,6 @@
 
 namespace {
 
-const int kPackageListSize = 2002;  // the list as the data files are meant to hold it
 const int kTextFieldSize = DM_MAX_PATH;
 
 // The sections on the path from the root of the load under way, and the records it has
@@ -22,6 +21,7 @@ struct TreeLoad {
 TreeLoad* g_treeLoad;
 
 const UninstRemoval* g_currentRemoval;
+char g_chosenBasePath[DM_MAX_PATH];
 
 bool IsOnPathFromRoot(const TreeLoad* load, const char* name)
 {
@@ -48,28 +48,9 @@ UninstPkg* FindChild(UninstPkg* children, uint32_t count, const char* name)
     return nullptr;
 }
 
-// The whole "Packages" value in a heap block, however long; null (code 2) when memory
-// runs out.  An empty block means no sub-packages.
-char* ReadPackageList(const char* dataFile, const char* section)
-{
-    char* list = static_cast<char*>(malloc(kPackageListSize));
-    if (!list)
-        return nullptr;
-    const int length = UninstData_ReadString(dataFile, section, "Packages", list,
-                                             kPackageListSize);
-    if (length < kPackageListSize)
-        return list;
-    // A cut list would load a package of a cut name, or miss the comma that ends it.
-    free(list);
-    list = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
-    if (list)
-        UninstData_ReadString(dataFile, section, "Packages", list, length + 1);
-    return list;
-}
-
 int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCounter)
 {
-    char* list = ReadPackageList(dataFile, package->name);
+    char* list = UninstData_ReadPackageList(dataFile, package->name);
     if (!list)
         return UNINST_ERR_NO_MEMORY;
     const uint32_t present = package->childCount;
@@ -255,6 +236,26 @@ int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size)
     return Uninstall_ExpandPathToken(basePath, windowsDir, systemDir, path, size);
 }
 
+int UninstPkg_GetBasePath(char* out, int outSize)
+{
+    if (!out || outSize <= 0)
+        return 0;
+    if (g_chosenBasePath[0] != '\0')
+        return DmText_Copy(out, g_chosenBasePath, outSize) == lstrlenA(g_chosenBasePath);
+    if (!GetSourcePath(nullptr, out, outSize)) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+void UninstPkg_SetBasePath(const char* folder)
+{
+    g_chosenBasePath[0] = '\0';
+    if (folder && lstrlenA(folder) < DM_MAX_PATH)
+        lstrcpynA(g_chosenBasePath, folder, DM_MAX_PATH);
+}
+
 int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
                    uint32_t* progressCounter)
 {
@@ -264,11 +265,13 @@ int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile
         memset(&load, 0, sizeof load);
         g_treeLoad = &load;
         UninstData_BeginLoad();
+        UninstProgress_Begin();
     } else {
         ++g_treeLoad->records;
     }
     const int code = LoadPackage(package, section, dataFile, progressCounter);
     if (outermost) {
+        UninstProgress_End();
         UninstData_EndLoad();
         g_treeLoad = nullptr;
     }

@@ -65,7 +65,7 @@ protected:
 
 private:
     void ShowCurrentItem();
-    void EndWithFailure();
+    void EndWithFailure(HWND dialog);
 };
 
 INT_PTR CALLBACK PkgDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

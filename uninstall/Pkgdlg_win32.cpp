@@ -12,7 +12,7 @@ namespace {
 
 const char kThisProperty[] = "PkgDlg:ThisPtr";
 const int kSizeFormatSize = 64;
-const int kSizeTextSize = 500;   // 499 characters
+const int kSizeTextSize = 500;  // 499 characters
 const int kCountFormatSize = 200;
 const int kCountTextSize = 200;  // 199 characters
 
@@ -107,8 +107,8 @@ INT_PTR CALLBACK PkgDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 {
     // The owner-drawn list asks for its item height while the controls are created,
     // before there is an object; it keeps the list box's default height.
-    PkgDlg* self = message == WM_INITDIALOG ? reinterpret_cast<PkgDlg*>(lParam)
-                                            : GetAttachedPkgDlg(dialog);
+    PkgDlg* self =
+        message == WM_INITDIALOG ? reinterpret_cast<PkgDlg*>(lParam) : GetAttachedPkgDlg(dialog);
     if (!self) {
         return FALSE;
     }
@@ -136,15 +136,14 @@ INT_PTR CALLBACK PkgDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 BOOL PkgDlg::OnInitDialog(HWND dialog, LPARAM)
 {
     if (!Attach(dialog)) {
-        ErrMsg(dialog, UNINST_ERR_NO_MEMORY);
-        EndDialog(dialog, UNINST_ALREADY_REPORTED);
+        EndWithFailure(dialog);
         return TRUE;
     }
     hwndList = GetDlgItem(dialog, IDC_PKGDLG_LIST);
     SetDiskSpaceUsed(diskSpaceUsed);
     SetFreeDiskSpace(GetDlgItem(dialog, IDC_PKGDLG_FREE_SPACE));
     if (!CheckList_Init(hwndList)) {
-        EndWithFailure();
+        EndWithFailure(dialog);
         return TRUE;
     }
     LoadCheckList(pkg);
@@ -172,10 +171,11 @@ int PkgDlg::LoadCheckList(UninstPkg* package)
     return 0;
 }
 
-void PkgDlg::EndWithFailure()
+// The message has the dialog's title as its caption; the caller reports nothing more.
+void PkgDlg::EndWithFailure(HWND dialog)
 {
-    ErrMsg(hwndDlg, UNINST_ERR_NO_MEMORY);
-    EndDialog(hwndDlg, UNINST_ALREADY_REPORTED);
+    ErrMsg(dialog, UNINST_ERR_NO_MEMORY);
+    EndDialog(dialog, UNINST_ALREADY_REPORTED);
 }
 
 // ---------------------------------------------------------------------------------
@@ -267,8 +267,8 @@ void PkgDlg::OnItems(UINT code)
     if (UninstPkg_Clone(&copy, package)) {
         HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(hwndDlg, GWL_HINSTANCE));
         uint32_t nestedDiskSpaceUsed = diskSpaceUsed;
-        outcome = PkgDlg_Run(instance, hwndDlg, &copy, diskSpaceUsed, level + 1,
-                             &nestedDiskSpaceUsed);
+        outcome =
+            PkgDlg_Run(instance, hwndDlg, &copy, diskSpaceUsed, level + 1, &nestedDiskSpaceUsed);
         if (outcome == -1) {
             outcome = UNINST_ERR_NO_MEMORY;
         }

@@ -101,8 +101,7 @@ uint32_t PkgSel_TakeBackDetails(UninstPkg* package, const UninstPkg* copy,
     package->remove = UninstPkg_AreAllChildPkgsSelected(package) ? 1 : 0;
 
     const uint32_t ownSize = UninstPkg_GetFileSizes(package);
-    return MoveFigure(nestedDiskSpaceUsed, wasMarked ? ownSize : 0,
-                      package->remove ? ownSize : 0);
+    return MoveFigure(nestedDiskSpaceUsed, wasMarked ? ownSize : 0, package->remove ? ownSize : 0);
 }
 
 uint32_t PkgSel_ApplyItemStates(UninstPkg* listed, const PkgSelItem* items, int itemCount,

@@ -54,9 +54,9 @@ uint32_t PkgSel_ApplyItemStates(UninstPkg* listed, const PkgSelItem* items, int 
 
 // What OK does once the item states are written.
 enum PkgSelOkAction {
-    PkgSelOk_Close,             // end the dialog with OK
-    PkgSelOk_NothingSelected,   // say so and stay open
-    PkgSelOk_ConfirmComplete,   // ask whether to uninstall everything
+    PkgSelOk_Close,            // end the dialog with OK
+    PkgSelOk_NothingSelected,  // say so and stay open
+    PkgSelOk_ConfirmComplete,  // ask whether to uninstall everything
 };
 // Only the dialog the flow opened (level 0) questions the choice; a nested one always
 // closes.

@@ -19,8 +19,7 @@ int UninstDir_ParseEntry(char* line, UninstDir* folder)
         return FOLDER_ENTRY_MALFORMED;
     folder->shared = UninstEntry_IsYes(shared);
     folder->removeAlways = UninstEntry_IsYes(removeAlways);
-    return UninstEntry_CopyPath(folder->path, path) ? FOLDER_ENTRY_PARSED
-                                                    : FOLDER_ENTRY_TOO_LONG;
+    return UninstEntry_CopyPath(folder->path, path) ? FOLDER_ENTRY_PARSED : FOLDER_ENTRY_TOO_LONG;
 }
 
 void UninstDir_MergeDuplicate(UninstDir* existing, const UninstDir* later)
@@ -29,8 +28,7 @@ void UninstDir_MergeDuplicate(UninstDir* existing, const UninstDir* later)
     existing->removeAlways = existing->removeAlways && later->removeAlways;
 }
 
-const UninstDir* UninstDir_Find(const UninstDir* folders, const UninstDir* folder,
-                                uint32_t count)
+const UninstDir* UninstDir_Find(const UninstDir* folders, const UninstDir* folder, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
         if (DmText_CompareNoCase(folders[i].path, folder->path) == 0)

@@ -21,8 +21,7 @@ uint32_t HashOfFolder(const UninstDir* folder)
 }
 
 // The record of an earlier load with the same path, or null.
-UninstDir* FindEarlier(UninstDir* folders, const UninstHashIndex* earlier,
-                       const UninstDir* folder)
+UninstDir* FindEarlier(UninstDir* folders, const UninstHashIndex* earlier, const UninstDir* folder)
 {
     const uint32_t hash = HashOfFolder(folder);
     uint32_t cursor = 0;
@@ -45,19 +44,20 @@ bool IndexEarlier(const UninstDir* folders, uint32_t count, UninstHashIndex* ind
 
 // Entry index + 1 of section into folder.  exists stays 0 for a folder that is not
 // there, and for one whose line or path does not fit: a cut path names another folder.
-int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section,
-                   const char* dataFile, const char* basePath)
+int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section, const char* dataFile,
+                   const char* basePath)
 {
+    memset(folder, 0, sizeof *folder);
     char line[FOLDER_LINE_SIZE];
-    const int length =
-        UninstData_ReadEntry(dataFile, section, "Folder", index, line, sizeof line);
-    const int parsed =
-        length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
+    const int length = UninstData_ReadEntry(dataFile, section, "Folder", index, line, sizeof line);
+    if (length >= FOLDER_LINE_SIZE)
+        return UNINST_OK;
+    const int parsed = length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
     if (parsed == FOLDER_ENTRY_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_FOLDER_ENTRY, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    if (length >= FOLDER_LINE_SIZE || parsed == FOLDER_ENTRY_TOO_LONG ||
+    if (parsed == FOLDER_ENTRY_TOO_LONG ||
         !Uninstall_InsertTrueBasePath(basePath, folder->path, sizeof folder->path))
         return UNINST_OK;
     folder->exists = IsDir(folder->path) ? 1 : 0;
@@ -68,7 +68,7 @@ int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
                 const char* section, const char* dataFile)
 {
     char basePath[DM_MAX_PATH];
-    GetSourcePath(nullptr, basePath, sizeof basePath);
+    UninstPkg_GetBasePath(basePath, sizeof basePath);
     const uint32_t present = *folderCount;
     UninstHashIndex earlier;
     if (!IndexEarlier(*folders, present, &earlier))
@@ -240,7 +240,7 @@ void GatherKeptFolders(KeptFolders* kept, const UninstRemoval* removal)
 {
     memset(kept, 0, sizeof *kept);
     kept->whole = removal && AddKeptFiles(kept, removal->kept) &&
-                  (!removal->root || AddKeptFoldersOf(kept, removal->root));
+        (!removal->root || AddKeptFoldersOf(kept, removal->root));
 }
 
 struct FolderRemoval {
@@ -291,7 +291,7 @@ bool HoldsKeptEntry(FolderRemoval* removal, const char* path)
 bool MayEmptyFolder(FolderRemoval* removal, const char* path)
 {
     return !HoldsKeptEntry(removal, path) &&
-           !IsProtectedFolder(path, removal->programFolder, removal->guardFlags);
+        !IsProtectedFolder(path, removal->programFolder, removal->guardFlags);
 }
 
 // A shared folder stays.  A folder to be removed with its contents is emptied only when
@@ -328,13 +328,12 @@ void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
     FolderRemoval removal = {};
     removal.removal = UninstPkg_CurrentRemoval();
     // An empty program folder makes the guard refuse every folder.
-    removal.programFolder = removal.removal ? removal.removal->programFolder
-                                            : Uninstall_GetProgramFolder();
+    removal.programFolder =
+        removal.removal ? removal.removal->programFolder : Uninstall_GetProgramFolder();
     if (!removal.programFolder)
         removal.programFolder = "";
-    removal.guardFlags = removal.removal && removal.removal->completeUninstall
-                             ? DM_GUARD_ALLOW_PROGRAM_FOLDER
-                             : 0;
+    removal.guardFlags =
+        removal.removal && removal.removal->completeUninstall ? DM_GUARD_ALLOW_PROGRAM_FOLDER : 0;
     for (uint32_t i = 0; i < folderCount; ++i)
         UninstDir_Remove(&removal, &folders[i]);
     IdentitySet_Free(&removal.kept.holders);

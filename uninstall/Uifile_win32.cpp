@@ -23,6 +23,7 @@ struct ProgressGauge {
     HWND bar;
     uint32_t range;
     uint32_t width;
+    uint32_t unit;  // pixels per step the bar draws: 1, or a whole block
     uint32_t lastSent;
     uint32_t lastSeen;
     bool anySent;
@@ -30,14 +31,17 @@ struct ProgressGauge {
 };
 ProgressGauge g_gauge;
 
-uint32_t FilledPixels(uint32_t position)
+// What the bar draws for a position: the pixels filled, or for a bar of blocks the
+// blocks begun (a block is drawn whole once the fill reaches into it).
+uint32_t DrawnSteps(uint32_t position)
 {
     if (g_gauge.range == 0)
         return 0;
     if (position > g_gauge.range)
         position = g_gauge.range;
-    return static_cast<uint32_t>(static_cast<uint64_t>(position) * g_gauge.width /
-                                 g_gauge.range);
+    const uint32_t filled = static_cast<uint32_t>(static_cast<uint64_t>(position) *
+                                                  g_gauge.width / g_gauge.range);
+    return (filled + g_gauge.unit - 1) / g_gauge.unit;
 }
 
 void SendPosition(uint32_t position)
@@ -98,8 +102,11 @@ void AddShortcutsOfFolder(ShortcutMap* map, const char* folder)
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
+    const int folderLength = lstrlenA(folder);
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        // A cut name would be another shortcut's.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            folderLength + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
             continue;
         if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
             break;
@@ -400,6 +407,11 @@ void UninstProgress_Begin(void)
         RECT client;
         if (GetClientRect(g_gauge.bar, &client) && client.right > 0)
             g_gauge.width = static_cast<uint32_t>(client.right);
+        // A bar without the smooth style draws blocks two thirds of its height wide,
+        // two pixels apart.
+        g_gauge.unit = 1;
+        if (!(GetWindowLongA(g_gauge.bar, GWL_STYLE) & PBS_SMOOTH) && client.bottom > 0)
+            g_gauge.unit = static_cast<uint32_t>(MulDiv(client.bottom, 2, 3)) + 2;
     }
 }
 
@@ -410,7 +422,7 @@ void UninstProgress_Set(uint32_t position)
         return;
     }
     g_gauge.lastSeen = position;
-    if (!g_gauge.anySent || FilledPixels(position) != FilledPixels(g_gauge.lastSent))
+    if (!g_gauge.anySent || DrawnSteps(position) != DrawnSteps(g_gauge.lastSent))
         SendPosition(position);
     else
         g_gauge.pending = position != g_gauge.lastSent;
@@ -465,8 +477,7 @@ int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* sect
                        const char* dataFile, uint32_t* progressCounter)
 {
     char basePath[DM_MAX_PATH];
-    if (!GetSourcePath(nullptr, basePath, sizeof basePath))
-        basePath[0] = '\0';
+    UninstPkg_GetBasePath(basePath, sizeof basePath);
     const uint32_t present = *fileCount;
     const uint32_t entryCount = UninstData_ReadCount(dataFile, section, "FileCount");
     if (entryCount == 0)

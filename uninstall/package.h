@@ -273,6 +273,10 @@ uint32_t UninstData_ReadCount(const char* dataFile, const char* section, const c
 int UninstData_ReadEntry(const char* dataFile, const char* section, const char* kind,
                          uint32_t index, char* out, int outSize);
 
+// The whole "Packages" list of section in a new heap block (released with free), however
+// long; "" when there is none, null when memory runs out.
+char* UninstData_ReadPackageList(const char* dataFile, const char* section);
+
 // While a load is open, each section of a data file is read once, whole, and every key
 // is answered from it; outside one every read goes to the file.  Loads nest; the sections
 // read are dropped when the outermost ends, so a file written afterwards is read anew.
@@ -284,9 +288,26 @@ void UninstData_EndLoad(void);
 // The expansion with this machine's folders; the program folder is the base.
 int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size);
 
+// The folder that "Base" stands for in the entries: the running program's folder (with
+// its final backslash), unless another program folder was chosen, as a tool that reads
+// the data files of an installation elsewhere does.  Returns 0 (and "") when the folder
+// cannot be had whole.
+int UninstPkg_GetBasePath(char* out, int outSize);
+// folder null or "" goes back to the running program's folder.
+void UninstPkg_SetBasePath(const char* folder);
+
+// Loads section of dataFile into package, merging with what it holds; 0, or -30 once the
+// failure has been shown.  A "Packages" list that names a package on the path from the
+// root, that would make the tree deeper than UNINST_MAX_PACKAGE_DEPTH or load more than
+// UNINST_MAX_PACKAGE_RECORDS packages is shown as message 5 naming the package whose
+// list it is.  progressCounter (may be null) goes up once per file entry read.
 int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
                    uint32_t* progressCounter);
+// The removal walks, depth first, sub-packages before their parent.  package is the root
+// of the whole tree: what packages left unmarked list is what stays.
 void UninstPkg_RemoveSystemEdits(UninstPkg* package);
+// 0, -20 after a cancel, or 2 when there was no memory to learn what stays (then
+// nothing is removed).
 int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
                           uint32_t* restartNeeded, uint32_t* progressCounter);
 void UninstPkg_RemoveFolders(UninstPkg* package);

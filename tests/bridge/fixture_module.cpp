@@ -14,11 +14,23 @@ enum { kMaxEvents = 64, kMessages = 64 };
 FixtureEvent g_events[kMaxEvents];
 int g_eventCount;
 Word16 g_answers[kMessages];
+#ifdef FIXTURE_MODULE_HIDDEN_CONTROL
+int g_hiddenControl = FIXTURE_MODULE_HIDDEN_CONTROL;
+int g_usesSound = FIXTURE_MODULE_USES_SOUND;
+#else
 int g_hiddenControl = -1;
 int g_usesSound;
+#endif
+// A build for a host that cannot script the module (the screen saver runs it in a process
+// of its own) names the message it answers with its own text from the start.
+#ifdef FIXTURE_MODULE_TEXT_MESSAGE
+Word16 g_ownTextMessage = FIXTURE_MODULE_TEXT_MESSAGE;
+char g_ownText[64] = FIXTURE_MODULE_TEXT;
+#else
 Word16 g_ownTextMessage = 0xFFFF;
-Word16 g_ownStringMessage = 0xFFFF;
 char g_ownText[64];
+#endif
+Word16 g_ownStringMessage = 0xFFFF;
 
 void Record(Word16 message, Word16 dc, SysInfo* info, ModuleParams* params)
 {
@@ -64,6 +76,12 @@ __declspec(dllexport) Word16 __stdcall MODULE(Word16 message, Word16 dc, Word16 
     if (message >= FIXTURE_MODULE_DRAW_BASE && message < kMessages)
         SetPixel(dc32, message - FIXTURE_MODULE_DRAW_BASE, 0, FIXTURE_MODULE_TEXT_COLOR);
     Record(message, dc, info, params);
+#ifdef FIXTURE_MODULE_TEXT_SHOWS_VALUES
+    // The values it plays with, for a host in another process to read back.
+    if (message == g_ownTextMessage)
+        wsprintfA(g_ownText, "%s: %u %u %u %u", FIXTURE_MODULE_TEXT, params->values[0],
+                  params->values[1], params->values[2], params->values[3]);
+#endif
     if (message == g_ownStringMessage) {
         HINSTANCE instance = static_cast<HINSTANCE>(ModuleInstance32(params->moduleInstance));
         if (!instance ||

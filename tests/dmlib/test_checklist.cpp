@@ -31,8 +31,8 @@ TEST(CheckListModel, StatesOutsideThePositionsAreNeverStored)
         int position;
         int stored;
     } cases[] = {
-        {0, 1}, {1, 1}, {498, 1}, {499, 1}, {500, 0}, {501, 0}, {-1, 0}, {-500, 0},
-        {0x7FFFFFFF, 0}, {-0x7FFFFFFF - 1, 0},
+        {0, 1},   {1, 1},  {498, 1},  {499, 1},        {500, 0},
+        {501, 0}, {-1, 0}, {-500, 0}, {0x7FFFFFFF, 0}, {-0x7FFFFFFF - 1, 0},
     };
     for (const Case& c : cases) {
         States states;
@@ -70,9 +70,16 @@ TEST(CheckListModel, CountsCheckedAndIndeterminateOverTheHeldItems)
         int itemCount;
         int selected;
     } cases[] = {
-        {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {499, 2}, {500, 3},
+        {0, 0},
+        {1, 1},
+        {2, 1},
+        {3, 2},
+        {4, 2},
+        {499, 2},
+        {500, 3},
         // A list box that holds more than the states cover counts no more than those.
-        {600, 3}, {-1, 0},
+        {600, 3},
+        {-1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.selected, CheckListModel_CountSelected(states.at, c.itemCount))
@@ -95,8 +102,8 @@ TEST(CheckListModel, TogglesOnlyInTheCheckColumnOfAStatePosition)
         int x;
         int toggles;
     } cases[] = {
-        {0, 0, 1},  {0, 8, 1},    {0, 16, 1}, {0, 17, 0}, {0, 200, 0},
-        {499, 5, 1}, {500, 5, 0}, {-1, 5, 0},
+        {0, 0, 1},   {0, 8, 1},   {0, 16, 1},  {0, 17, 0},
+        {0, 200, 0}, {499, 5, 1}, {500, 5, 0}, {-1, 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.toggles, CheckListModel_IsToggleHit(c.position, c.x, itemHeight))

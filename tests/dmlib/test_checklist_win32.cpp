@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dialog_runner.h"
 #include "dmlib.h"
@@ -167,7 +171,7 @@ TEST(CheckList, ADoubleClickInTheCheckColumnTogglesTwice)
     EXPECT_EQ(2, host.selection());
 }
 
-TEST(CheckList, RefusesThe501stItem)
+TEST(CheckList, HoldsAtMost500Items)
 {
     CheckListHost host(501);
     ASSERT_TRUE(host.ready());
@@ -178,6 +182,19 @@ TEST(CheckList, RefusesThe501stItem)
     EXPECT_EQ(CL_Unchecked, host.state(500));
     // Positions 0 to 499 whose i % 3 is 1 or 2.
     EXPECT_EQ(333, host.selCount());
+
+    // The last item, scrolled into view, toggles under the press like the first.
+    ASSERT_EQ(Ui_Ok, Ui_ClickAt(host.list(), host.itemHeight() + 30, host.rowMiddle(0)));
+    ASSERT_EQ(Ui_Ok, Ui_SendKey(host.list(), VK_END));
+    host.settle();
+    ASSERT_EQ(499, host.selection());
+    DWORD_PTR top = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(host.list(), LB_GETTOPINDEX, 0, 0, SMTO_NORMAL, kWaitMs, &top));
+    ASSERT_GT(int(top), 0);
+    ASSERT_EQ(Ui_Ok, Ui_ClickAt(host.list(), 2, host.rowMiddle(499 - int(top))));
+    host.settle();
+    EXPECT_EQ("toggle 499 0\n", host.events());
+    EXPECT_EQ(CL_Unchecked, host.state(499));
 }
 
 }  // namespace
@@ -201,7 +218,7 @@ struct ListPicture {
 bool TakeListPicture(HWND dialog, HWND list, const char* name, ListPicture* out)
 {
     std::string path = ScreenshotPath(name);
-    if (Ui_SaveScreenshot(dialog, path.c_str(), kWaitMs) != Ui_Ok)
+    if (!SaveDialogScreenshot(dialog, path))
         return false;
     RECT window;
     GetWindowRect(dialog, &window);
@@ -217,7 +234,7 @@ int CountColour(const ListPicture& shot, const RECT& area, int systemColour)
 {
     COLORREF bgr = GetSysColor(systemColour);
     uint32_t wanted = 0xFF000000u | (uint32_t(GetRValue(bgr)) << 16) |
-                      (uint32_t(GetGValue(bgr)) << 8) | GetBValue(bgr);
+        (uint32_t(GetGValue(bgr)) << 8) | GetBValue(bgr);
     int count = 0;
     for (LONG y = area.top; y < area.bottom; ++y) {
         for (LONG x = area.left; x < area.right; ++x) {
@@ -281,3 +298,335 @@ TEST(CheckList, ADisabledListDrawsInactiveBoxesAndGrayTextOnTheWindowColour)
     }
 }
 
+// The control's own parts, called directly on windows of the test's thread.
+namespace {
+
+const int kStripId = 32759;  // the system's strip of check boxes
+
+struct BitmapPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// Pixels of a bitmap, or of a part of it from left, top.
+BitmapPixels ReadBitmap(HBITMAP bitmap, int left = 0, int top = 0, int width = 0, int height = 0)
+{
+    BitmapPixels out;
+    BITMAP info = {};
+    if (!GetObjectA(bitmap, sizeof info, &info))
+        return out;
+    out.width = width ? width : info.bmWidth;
+    out.height = height ? height : info.bmHeight;
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(GetPixel(dc, left + x, top + y));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return out;
+}
+
+// A hidden top-level window with an owner-drawn list box in it.
+class PlainList {
+public:
+    PlainList()
+    {
+        parent_ =
+            CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, NULL, NULL, NULL, NULL);
+        list_ = CreateWindowExA(0, "LISTBOX", "",
+                                WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0, 0,
+                                200, 150, parent_, (HMENU)301, NULL, NULL);
+    }
+    ~PlainList()
+    {
+        if (parent_)
+            DestroyWindow(parent_);
+    }
+    HWND parent() const { return parent_; }
+    HWND list() const { return list_; }
+    // Destroys the windows now, as their owner would.
+    void destroy()
+    {
+        DestroyWindow(parent_);
+        parent_ = list_ = NULL;
+    }
+
+private:
+    HWND parent_ = NULL;
+    HWND list_ = NULL;
+};
+
+// One item drawn by the check list's handler into a bitmap of its own, as the list box
+// would ask for it.
+class DrawnItem {
+public:
+    DrawnItem(HWND list, int position, UINT itemState, int width = 200, int height = 16)
+        : width_(width), height_(height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc_ = CreateCompatibleDC(NULL);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, (void**)&bits_, NULL, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        DRAWITEMSTRUCT draw = {};
+        draw.CtlType = ODT_LISTBOX;
+        draw.CtlID = 301;
+        draw.itemID = UINT(position);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.itemState = itemState;
+        draw.hwndItem = list;
+        draw.hDC = dc_;
+        draw.rcItem = {0, 0, width, height};
+        answered_ = CheckList_OnDrawItem(GetParent(list), &draw);
+        GdiFlush();
+    }
+    ~DrawnItem()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    BOOL answered() const { return answered_; }
+    // Pixels of the system colour in columns left to right - 1.
+    int count(int colour, int left, int right) const
+    {
+        COLORREF c = GetSysColor(colour);
+        uint32_t wanted =
+            (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+        int n = 0;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = left; x < right && x < width_; ++x)
+                n += (bits_[y * width_ + x] & 0xFFFFFF) == wanted;
+        }
+        return n;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_ = NULL;
+    HBITMAP bitmap_ = NULL;
+    HGDIOBJ old_ = NULL;
+    uint32_t* bits_ = nullptr;
+    BOOL answered_ = FALSE;
+};
+
+}  // namespace
+
+TEST(CheckListImages, BoxesAreCellsOfTheSystemStrip)
+{
+    HBITMAP strip = LoadBitmapA(NULL, MAKEINTRESOURCEA(kStripId));
+    ASSERT_TRUE(strip != NULL);
+    BITMAP stripInfo = {};
+    GetObjectA(strip, sizeof stripInfo, &stripInfo);
+    const int cellWidth = stripInfo.bmWidth / 4, cellHeight = stripInfo.bmHeight / 3;
+    const BitmapPixels unchecked = ReadBitmap(strip, 0, 0, cellWidth, cellHeight);
+    const BitmapPixels checked = ReadBitmap(strip, cellWidth, 0, cellWidth, cellHeight);
+    DeleteObject(strip);
+    ASSERT_NE(unchecked.pixels, checked.pixels);
+
+    struct Case {
+        int which;
+        const BitmapPixels* cell;
+    } cases[] = {{2, &unchecked}, {1, &checked}, {0, &checked}, {3, &checked}, {-1, &checked}};
+    for (const Case& c : cases) {
+        HBITMAP box = GetOBMCheckBoxBitmap(c.which);
+        ASSERT_TRUE(box != NULL) << "which " << c.which;
+        BitmapPixels pixels = ReadBitmap(box);
+        DeleteObject(box);
+        EXPECT_EQ(cellWidth, pixels.width) << "which " << c.which;
+        EXPECT_EQ(cellHeight, pixels.height) << "which " << c.which;
+        EXPECT_TRUE(pixels.pixels == c.cell->pixels) << "which " << c.which;
+    }
+}
+
+TEST(CheckListImages, GrayedCopyBlackensACheckerboard)
+{
+    HBITMAP source = GetOBMCheckBoxBitmap(1);
+    ASSERT_TRUE(source != NULL);
+    HBITMAP grayed = CreateGrayedBitmap(source);
+    ASSERT_TRUE(grayed != NULL);
+    const BitmapPixels from = ReadBitmap(source), to = ReadBitmap(grayed);
+    DeleteObject(grayed);
+    DeleteObject(source);
+    ASSERT_EQ(from.width, to.width);
+    ASSERT_EQ(from.height, to.height);
+    int wrong = 0;
+    for (int y = 0; y < to.height; ++y) {
+        for (int x = 0; x < to.width; ++x) {
+            COLORREF expected = (x + y) % 2 ? RGB(0, 0, 0) : from.at(x, y);
+            wrong += to.at(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(0, wrong);
+    EXPECT_TRUE(CreateGrayedBitmap(NULL) == NULL);
+}
+
+// A list made a check list and destroyed, many times over in one process: each time its
+// three images go with it and a second start is refused.
+TEST(CheckListLifecycle, GivesBackWhatItTookEveryTime)
+{
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        PlainList window;
+        ASSERT_TRUE(window.list() != NULL);
+        ASSERT_TRUE(CheckList_Init(window.list())) << "cycle " << cycle;
+        CheckListParams* params = GetCheckListParams(window.list());
+        ASSERT_TRUE(params != NULL);
+        EXPECT_FALSE(CheckList_Init(window.list())) << "cycle " << cycle;
+        EXPECT_EQ(params, GetCheckListParams(window.list()));
+        EXPECT_EQ(window.parent(), params->hwndParent);
+        BITMAP box = {};
+        GetObjectA(params->hbmChecked, sizeof box, &box);
+        EXPECT_EQ(box.bmWidth, params->boxWidth);
+        EXPECT_EQ(box.bmHeight, params->boxHeight);
+        HBITMAP images[] = {params->hbmChecked, params->hbmUnchecked, params->hbmGrayed};
+        for (HBITMAP image : images)
+            ASSERT_EQ(DWORD(OBJ_BITMAP), GetObjectType(image)) << "cycle " << cycle;
+        EXPECT_EQ(0, CheckList_AddItem(window.list(), "one", CL_Indeterminate));
+        EXPECT_EQ(1, CheckList_GetSelCount(window.list()));
+
+        window.destroy();
+        for (HBITMAP image : images)
+            ASSERT_EQ(0u, GetObjectType(image)) << "cycle " << cycle;
+    }
+}
+
+// Items are measured one line of the list box's own device context high.
+TEST(CheckListLifecycle, MeasuresListBoxesOnly)
+{
+    PlainList window;
+    HDC dc = GetDC(window.list());
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(window.list(), dc);
+    MEASUREITEMSTRUCT measure = {};
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = 301;
+    ASSERT_TRUE(CheckList_OnMeasureItem(window.parent(), &measure));
+    EXPECT_EQ(UINT(metrics.tmHeight + 2 * metrics.tmExternalLeading), measure.itemHeight);
+    EXPECT_EQ(200u, measure.itemWidth);
+
+    MEASUREITEMSTRUCT menu = {};
+    menu.CtlType = ODT_MENU;
+    EXPECT_FALSE(CheckList_OnMeasureItem(window.parent(), &menu));
+    EXPECT_EQ(0u, menu.itemHeight);
+}
+
+// A list box that is no check list keeps no states and takes no items through the check
+// list, and its rows are still drawn, text only, even a text longer than the check list
+// would keep.
+TEST(CheckListLifecycle, APlainListBoxIsLeftAsItIs)
+{
+    PlainList window;
+    EXPECT_TRUE(GetCheckListParams(window.list()) == NULL);
+    EXPECT_GT(0, CheckList_AddItem(window.list(), "refused", CL_Checked));
+    EXPECT_EQ(0, int(SendMessageA(window.list(), LB_GETCOUNT, 0, 0)));
+    CheckList_SetSelState(window.list(), 0, CL_Checked);
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 0));
+    EXPECT_EQ(0, CheckList_GetSelCount(window.list()));
+
+    SendMessageA(window.list(), LB_ADDSTRING, 0, (LPARAM) "Plain");
+    const std::string longText = "Long " + std::string(3000, 'W');
+    SendMessageA(window.list(), LB_ADDSTRING, 0, (LPARAM)longText.c_str());
+    for (int position = 0; position < 2; ++position) {
+        DrawnItem item(window.list(), position, 0);
+        EXPECT_TRUE(item.answered()) << position;
+        EXPECT_EQ(0, item.count(COLOR_WINDOWTEXT, 0, 16)) << position << ": a box";
+        EXPECT_LT(0, item.count(COLOR_WINDOWTEXT, 16, 200)) << position << ": no text";
+    }
+}
+
+TEST(CheckListLifecycle, DrawsTheStoredStateOfEachItem)
+{
+    PlainList window;
+    ASSERT_TRUE(CheckList_Init(window.list()));
+    ASSERT_EQ(0, CheckList_AddItem(window.list(), "Unchecked", CL_Unchecked));
+    ASSERT_EQ(1, CheckList_AddItem(window.list(), "Checked", CL_Checked));
+    ASSERT_EQ(2, CheckList_AddItem(window.list(), "Set later", CL_Unchecked));
+    CheckList_SetSelState(window.list(), 2, CL_Checked);
+    struct Case {
+        int position;
+        UINT itemState;
+        bool checkMark;  // in the window text colour, in the check column
+    } cases[] = {
+        {0, 0, false},
+        {1, 0, true},
+        {2, 0, true},
+        {1, ODS_DISABLED, false},
+    };
+    for (const Case& c : cases) {
+        DrawnItem item(window.list(), c.position, c.itemState);
+        EXPECT_EQ(c.checkMark, item.count(COLOR_WINDOWTEXT, 0, 16) > 0)
+            << c.position << " state " << c.itemState;
+    }
+}
+
+// An item keeps at most its first 1001 bytes, cut before a double-byte character that
+// would not fit whole.  Runs again under code page 932.
+TEST(CheckListText, KeepsWholeCharactersOfTheFirst1001BytesDbcs)
+{
+    const char* locale = getenv("LC_ALL");
+    if (locale && strncmp(locale, "ja", 2) == 0) {
+        ASSERT_EQ(932u, GetACP()) << "the platform did not take the locale's code page";
+    }
+    PlainList window;
+    ASSERT_TRUE(CheckList_Init(window.list()));
+    std::string hiragana;  // 0x82 0xA0 is one character in code page 932, two in 1252
+    for (int i = 0; i < 750; ++i)
+        hiragana += "\x82\xA0";
+    struct Case {
+        std::string text;
+        int kept;
+    } cases[] = {
+        {std::string(1500, 'a'), 1001}, {std::string(1001, 'a'), 1001},
+        {std::string(1000, 'a'), 1000}, {hiragana, GetACP() == 932 ? 1000 : 1001},
+        {"a" + hiragana, 1001},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        int position = CheckList_AddItem(window.list(), cases[i].text.c_str(), CL_Checked);
+        ASSERT_EQ(int(i), position) << "case " << i;
+        std::string kept(2000, '\0');
+        int length = int(SendMessageA(window.list(), LB_GETTEXT, position, (LPARAM)&kept[0]));
+        EXPECT_EQ(cases[i].kept, length) << "case " << i;
+        EXPECT_EQ(cases[i].text.substr(0, cases[i].kept), kept.substr(0, length)) << "case " << i;
+    }
+}
+
+// Items the list box holds past the 500 with states (added behind the check list's
+// back) are never toggled, by Space or by a press, and nobody is told of them.
+TEST(CheckListLifecycle, PositionsPast499AreNeverToggled)
+{
+    PlainList window;
+    ASSERT_TRUE(CheckList_Init(window.list()));
+    for (int i = 0; i < CL_MAX_ITEMS; ++i)
+        ASSERT_EQ(i, CheckList_AddItem(window.list(), "item", CL_Unchecked));
+    ASSERT_EQ(500, int(SendMessageA(window.list(), LB_ADDSTRING, 0, (LPARAM) "extra")));
+    const int itemHeight = int(SendMessageA(window.list(), LB_GETITEMHEIGHT, 0, 0));
+
+    for (int position : {499, 500}) {
+        SendMessageA(window.list(), LB_SETCURSEL, position, 0);
+        SendMessageA(window.list(), WM_KEYDOWN, VK_SPACE, 0);
+        RECT item = {};
+        SendMessageA(window.list(), LB_GETITEMRECT, position, (LPARAM)&item);
+        SendMessageA(window.list(), WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(itemHeight / 2, (item.top + item.bottom) / 2));
+        SendMessageA(window.list(), WM_LBUTTONUP, 0,
+                     MAKELPARAM(itemHeight / 2, (item.top + item.bottom) / 2));
+    }
+    std::string told;
+    MSG message;
+    while (PeekMessageA(&message, window.parent(), CLN_SELCHANGE, CLN_SELCHANGE, PM_REMOVE))
+        told += std::to_string(message.wParam) + " " + std::to_string(message.lParam) + "\n";
+    // Space checks 499, the press unchecks it again; 500 never changes.
+    EXPECT_EQ("499 1\n499 0\n", told);
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 499));
+    EXPECT_EQ(CL_Unchecked, CheckList_GetItemSelState(window.list(), 500));
+    EXPECT_EQ(0, CheckList_GetSelCount(window.list()));
+}

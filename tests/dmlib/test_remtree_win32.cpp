@@ -138,6 +138,36 @@ TEST_F(RemoveTreeTest, SkipsAFolderItCannotEnterAndNeverClimbsOutOfIt)
     RemoveDirectoryW((L"\\\\?\\" + wide).c_str());
 }
 
+TEST_F(RemoveTreeTest, NeverEntersAFolderThatANameWithTrailingDotsOrBlanksLandsIn)
+{
+    // Such names come from "\\?\" calls, shares and Unix file systems; an ordinary path
+    // drops the dots and blanks, so " ." reaches the folder that lists it and "x." the
+    // folder "x".  The walk leaves them with what they hold and removes the rest.
+    const char* odd[] = {" .", "x.", "x ", "x . ."};
+    for (const char* name : odd) {
+        ScratchFolder scratch;
+        LayOut(scratch, {"t\\", "t\\a.txt", "t\\x\\", "t\\x\\f.txt", "t\\z\\", "t\\z\\g.txt"});
+        std::string folder = scratch / (std::string("t\\") + name);
+        std::wstring wide = L"\\\\?\\" + std::wstring(folder.begin(), folder.end());
+        ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr)) << name;
+        HANDLE canary = CreateFileW((wide + L"\\canary.txt").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, canary) << name;
+        CloseHandle(canary);
+
+        std::string before = CurrentDirectory();
+        RemoveTree((scratch / "t").c_str());
+        EXPECT_EQ(before, CurrentDirectory()) << "'" << name << "'";
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((wide + L"\\canary.txt").c_str()))
+            << "'" << name << "'";
+        EXPECT_FALSE(Exists(scratch / "t\\a.txt")) << "'" << name << "'";
+        EXPECT_FALSE(Exists(scratch / "t\\x")) << "'" << name << "'";
+        EXPECT_FALSE(Exists(scratch / "t\\z")) << "'" << name << "'";
+        DeleteFileW((wide + L"\\canary.txt").c_str());
+        RemoveDirectoryW(wide.c_str());
+    }
+}
+
 TEST_F(RemoveTreeTest, RefusesTheWindowsAndSystemFoldersHoweverTheyAreWritten)
 {
     char windowsDir[MAX_PATH];

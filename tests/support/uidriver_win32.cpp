@@ -141,11 +141,29 @@ DWORD WINAPI SendClick(void *button) {
   return 0;
 }
 
+// A message box holds its text, its icon and push buttons only; a dialog whose unnamed
+// static text has the id -1 carries the text id too, but also controls of other kinds.
+BOOL CALLBACK CheckMessageBoxChild(HWND child, LPARAM param) {
+  char className[32];
+  if (!GetClassNameA(child, className, sizeof className)) return TRUE;
+  const LONG buttonType = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+  if (lstrcmpiA(className, "Static") == 0 ||
+      (lstrcmpiA(className, "Button") == 0 &&
+       (buttonType == BS_PUSHBUTTON || buttonType == BS_DEFPUSHBUTTON)))
+    return TRUE;
+  *reinterpret_cast<bool *>(param) = false;
+  return FALSE;
+}
+
 bool IsMessageBox(HWND window) {
   HWND text = GetDlgItem(window, kMessageBoxTextId);
   char className[32];
-  return text && GetClassNameA(text, className, sizeof className) &&
-         lstrcmpiA(className, "Static") == 0;
+  if (!text || !GetClassNameA(text, className, sizeof className) ||
+      lstrcmpiA(className, "Static") != 0)
+    return false;
+  bool onlyBoxControls = true;
+  EnumChildWindows(window, CheckMessageBoxChild, reinterpret_cast<LPARAM>(&onlyBoxControls));
+  return onlyBoxControls;
 }
 
 LPARAM KeyLParam(UINT virtualKey, bool up) {

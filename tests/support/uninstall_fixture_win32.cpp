@@ -80,28 +80,28 @@ UninstallDataSection& UninstallDataSection::Line(const std::string& text)
     return *this;
 }
 
-std::string UninstallDataSection::AddRawEntry(const std::string& kind, const std::string& line)
+UninstallDataSection& UninstallDataSection::AddRawEntry(const std::string& kind,
+                                                       const std::string& line)
 {
     int number = ++entryCounts_[kind];
-    Set(kind + std::to_string(number), line);
-    return line;
+    return Set(kind + std::to_string(number), line);
 }
 
-std::string UninstallDataSection::AddFile(const std::string& path, bool deleteAtRestart,
+UninstallDataSection& UninstallDataSection::AddFile(const std::string& path, bool deleteAtRestart,
                                           bool deleteShortcuts)
 {
     return AddRawEntry("File", std::string(Flag(deleteAtRestart)) + "," +
                                    Flag(deleteShortcuts) + "," + path);
 }
 
-std::string UninstallDataSection::AddFolder(const std::string& path, bool shared,
+UninstallDataSection& UninstallDataSection::AddFolder(const std::string& path, bool shared,
                                             bool removeAlways)
 {
     return AddRawEntry("Folder",
                        std::string(Flag(shared)) + "," + Flag(removeAlways) + "," + path);
 }
 
-std::string UninstallDataSection::AddSystemEdit(const std::string& fields)
+UninstallDataSection& UninstallDataSection::AddSystemEdit(const std::string& fields)
 {
     return AddRawEntry("SystemEdit", fields);
 }

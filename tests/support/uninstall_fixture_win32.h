@@ -26,16 +26,16 @@ public:
     // A line written as it stands (a comment, a line without "=").
     UninstallDataSection& Line(const std::string& text);
 
-    // Entries, numbered from 1 in the order they are added; each returns the line that
-    // was written.  Flags are written as "Y" or "N".
-    std::string AddFile(const std::string& path, bool deleteAtRestart = false,
-                        bool deleteShortcuts = false);
-    std::string AddFolder(const std::string& path, bool shared = false,
-                          bool removeAlways = false);
-    // The eight fields of a system edit; flags and kind as text.
-    std::string AddSystemEdit(const std::string& fields);
+    // Entries, numbered from 1 in the order they are added.  Flags are written as "Y" or
+    // "N".
+    UninstallDataSection& AddFile(const std::string& path, bool deleteAtRestart = false,
+                                  bool deleteShortcuts = false);
+    UninstallDataSection& AddFolder(const std::string& path, bool shared = false,
+                                    bool removeAlways = false);
+    // The eight fields of a system edit, comma-separated; flags and kind as text.
+    UninstallDataSection& AddSystemEdit(const std::string& fields);
     // An entry line of a kind ("File", "Folder", "SystemEdit") written exactly as given.
-    std::string AddRawEntry(const std::string& kind, const std::string& line);
+    UninstallDataSection& AddRawEntry(const std::string& kind, const std::string& line);
 
     std::string Text() const;
 

@@ -14,9 +14,13 @@
 
 #ifndef DIALOG_RUNNER_PROGRAM
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <string>
 
 #include "record_file.h"
+#include "testpng.h"
 #include "uidriver.h"
 
 class DialogRunner {
@@ -32,8 +36,8 @@ public:
         SetEnvironmentVariableA("DM_SETUP_TEXT", setupText);
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL,
-                                  &startup, &process_) != 0;
+        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                                  &process_) != 0;
         SetEnvironmentVariableA("DM_SETUP_TEXT", NULL);
         if (started_)
             CloseHandle(process_.hThread);
@@ -58,10 +62,10 @@ public:
         UiWindowQuery query = {"#32770", NULL, process_.dwProcessId, 0};
         return Ui_FindTopWindow(&query, timeoutMs);
     }
-    // True once the process has ended (within 10 s).
-    bool ended() const
+    // True once the process has ended within timeoutMs.
+    bool ended(DWORD timeoutMs = 10000) const
     {
-        return started_ && WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
+        return started_ && WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
     }
     std::string record() const { return record_.text(); }
 
@@ -70,5 +74,65 @@ private:
     bool started_ = false;
     PROCESS_INFORMATION process_ = {};
 };
+
+// Saves the dialog as a picture for people to look at.  The dialog is raised above the
+// windows of tests running beside it first, and a window that has only just appeared can
+// still be black on the screen when it has painted, so the picture is taken again until
+// it shows the dialog's face colour, for a few seconds at most.  False when no picture
+// could be saved.
+inline bool SaveDialogScreenshot(HWND dialog, const std::string& path)
+{
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const uint32_t facePixel = 0xFF000000u | (uint32_t(GetRValue(face)) << 16) |
+        (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (Ui_SaveScreenshot(dialog, path.c_str(), 5000) != Ui_Ok)
+            return false;
+        TestPicture picture;
+        if (TestPng_Read(path, &picture)) {
+            size_t faces = 0;
+            for (uint32_t pixel : picture.pixels)
+                faces += pixel == facePixel;
+            if (faces * 4 >= picture.pixels.size())
+                break;
+        }
+        Sleep(100);
+    }
+    return true;
+}
+
+// Where a screenshot of a dialog in the user's language goes:
+// screenshots\uninstall\LANGUAGE\NAME.png below the current folder.  Empty when the
+// platform did not take the language that LC_ALL asks for (without the generated locale
+// Wine silently falls back to English, and the picture would be filed wrongly).
+inline std::string LanguageScreenshotPath(const char* name)
+{
+    static const struct {
+        WORD language;
+        const char* folder;
+    } kFolders[] = {{LANG_ENGLISH, "en"},
+                    {LANG_GERMAN, "de"},
+                    {LANG_FRENCH, "fr"},
+                    {LANG_JAPANESE, "ja"},
+                    {LANG_SPANISH, "es"}};
+    const char* folder = NULL;
+    for (const auto& f : kFolders) {
+        if (PRIMARYLANGID(GetUserDefaultUILanguage()) == f.language)
+            folder = f.folder;
+    }
+    const char* locale = getenv("LC_ALL");
+    bool asked = !locale || !locale[0] || strncmp(locale, "C", 1) == 0 ||
+        (folder && strncmp(locale, folder, 2) == 0);
+    if (!folder || !asked)
+        return "";
+    std::string path = "screenshots";
+    CreateDirectoryA(path.c_str(), NULL);
+    path += "\\uninstall";
+    CreateDirectoryA(path.c_str(), NULL);
+    path += std::string("\\") + folder;
+    CreateDirectoryA(path.c_str(), NULL);
+    return path + "\\" + name + ".png";
+}
 
 #endif

@@ -121,8 +121,7 @@ INT_PTR RunDialog(HINSTANCE instance, const char* mode)
         return result;
     }
     if (strcmp(mode, "checklist") == 0)
-        return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_PKGDLG), NULL, CheckListHostProc,
-                               0);
+        return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_PKGDLG), NULL, CheckListHostProc, 0);
     return -2;
 }
 

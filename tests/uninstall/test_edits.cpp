@@ -7,6 +7,7 @@
 #include <string>
 
 #include "package.h"
+#include "test_codepage.h"
 
 namespace {
 
@@ -219,6 +220,21 @@ TEST(RegistryEdits, CanonicalKeysLoseEmptyComponents)
     ASSERT_EQ(1, SystemEdit_CanonicalRegistryKey("Software\\\\Microsoft\\", out, sizeof out));
     EXPECT_EQ(1, SystemEdit_IsKeptRegistryKey("HKEY_LOCAL_MACHINE", out));
     EXPECT_EQ(0, SystemEdit_CanonicalRegistryKey("Software\\Duskmere", out, 9));
+}
+
+TEST(RegistryEdits, ADoubleByteNameEndingInTheBackslashByteIsOneComponent)
+{
+    ScopedCodePage japanese(932);
+    if (!japanese.active())
+        GTEST_SKIP() << "code page 932 is not the active one";
+    // The second byte of this character is the byte of a backslash.
+    const char* subKey = "Software\\Duskmere\\\x83\x5C";
+    char out[SYSTEM_EDIT_TEXT_SIZE];
+    ASSERT_EQ(1, SystemEdit_CanonicalRegistryKey(subKey, out, sizeof out));
+    EXPECT_STREQ(subKey, out);
+    EXPECT_EQ(0, SystemEdit_IsKeptRegistryKey("HKEY_CURRENT_USER", out));
+    // Read byte by byte it would be "Software\Duskmere" and a lead byte: a key to delete.
+    EXPECT_EQ(1, SystemEdit_IsKeptRegistryKey("HKEY_CURRENT_USER", "Software\\\x83\x5C") == 0);
 }
 
 }  // namespace

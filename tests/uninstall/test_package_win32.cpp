@@ -284,12 +284,20 @@ TEST_F(TreeLoad, KeepsFilesThatArePresentAndWhole)
     overall.AddFile(suite.programFolder());  // a folder is no file
     overall.AddRawEntry("File", "n,1," + present);  // the same path again: kept twice
     overall.AddFile("Base\\" + TestProgramName());
+    // Lines longer than the 2001 characters read: the path's own comma came before the
+    // cut, or the cut fell inside the path.
+    overall.AddRawEntry("File", "N,N," + present + "," + std::string(2100, 'x'));
+    // The cut falls inside this path and leaves exactly the name of another file.
+    const std::string cutName = MakeSuiteFile("cut");
+    const std::string padding(2001 - 4 - cutName.size(), ' ');
+    overall.AddRawEntry("File", "N" + padding + ",N," + cutName + "-off.dll");
     uint32_t progress = 10;
     LoadTree(nullptr, nullptr, &progress);
 
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(17u, progress) << "every entry moves the counter, kept or not";
-    ASSERT_EQ(3u, root.fileCount);
+    EXPECT_EQ(19u, progress) << "every entry moves the counter, kept or not";
+    ASSERT_EQ(4u, root.fileCount);
+    EXPECT_EQ(present, root.files[3].path);
     EXPECT_EQ(present, root.files[0].path);
     EXPECT_EQ(7u, root.files[0].size);
     EXPECT_EQ(1u, root.files[0].exists);

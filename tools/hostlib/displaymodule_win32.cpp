@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kAboutType = 2000;
-constexpr int kAboutId = 40;
 constexpr LANGID kEnglishUs = 0x409;
 
 struct LanguageSearch {
@@ -56,6 +54,17 @@ int DisplayModule_Load(const char* path, DisplayModule* out, char* error, size_t
         FreeLibrary(m.library);
         return 0;
     }
+    m.language = GetUserDefaultUILanguage();
+    *out = m;
+    return 1;
+}
+
+int DisplayModule_OpenResources(const char* path, DisplayModule* out)
+{
+    DisplayModule m = {};
+    m.library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!m.library)
+        return 0;
     m.language = GetUserDefaultUILanguage();
     *out = m;
     return 1;
@@ -128,12 +137,22 @@ int DisplayModule_ReadControls(const DisplayModule& module, ControlDesc* control
     return count;
 }
 
-int DisplayModule_AboutText(const DisplayModule& module, char* out, size_t outSize)
+int DisplayModule_AboutRtf(const DisplayModule& module, const char** rtf, size_t* size)
 {
     const void* data;
-    size_t size;
-    if (!DisplayModule_FindResource(module, kAboutType, kAboutId, &data, &size, nullptr))
+    if (!DisplayModule_FindResource(module, AboutText_ResourceType, AboutText_ResourceId, &data,
+                                    size, nullptr))
         return 0;
-    RtfText_Extract(static_cast<const char*>(data), size, out, outSize);
+    *rtf = static_cast<const char*>(data);
+    return 1;
+}
+
+int DisplayModule_AboutText(const DisplayModule& module, char* out, size_t outSize)
+{
+    const char* rtf;
+    size_t size;
+    if (!DisplayModule_AboutRtf(module, &rtf, &size))
+        return 0;
+    RtfText_Extract(rtf, size, out, outSize);
     return 1;
 }

@@ -19,6 +19,9 @@ struct DisplayModule {
 
 // 1 with the module loaded and its entry found; 0 with the reason in error.
 int DisplayModule_Load(const char* path, DisplayModule* out, char* error, size_t errorSize);
+// The module's resources only, without running any of its code: what a host reads of an
+// old module, which cannot be called directly.  1 when the file could be opened.
+int DisplayModule_OpenResources(const char* path, DisplayModule* out);
 void DisplayModule_Free(DisplayModule* module);
 
 // A resource in the module's language, else one of the same primary language, else US
@@ -31,5 +34,8 @@ int DisplayModule_FindResource(const DisplayModule& module, int type, int id,
 int DisplayModule_ReadControls(const DisplayModule& module, ControlDesc* controls,
                                int maxControls, int* badId);
 
-// The about text (type 2000, id 40) as plain text; 0 when the module has none.
+// The about text as the module holds it, a Rich Text Format document (not terminated);
+// 0 when the module has none.
+int DisplayModule_AboutRtf(const DisplayModule& module, const char** rtf, size_t* size);
+// The about text as plain text; 0 when the module has none.
 int DisplayModule_AboutText(const DisplayModule& module, char* out, size_t outSize);

@@ -1,12 +1,15 @@
 // Control descriptors: the module's resources of type 1000, one per user control, that
 // tell a host which controls to show.  Little-endian; texts are zero-terminated in the
-// code page of the resource's language.
+// code page of the resource's language.  Beside them a module carries its about text, a
+// Rich Text Format document per language.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 constexpr int ControlDesc_ResourceType = 1000;
+constexpr int AboutText_ResourceType = 2000;
+constexpr int AboutText_ResourceId = 40;
 constexpr int ControlDesc_LabelSize = 22;
 constexpr int ControlDesc_UnitsSize = 16;
 constexpr size_t ControlDesc_CheckBoxSize = 32;

@@ -1,0 +1,225 @@
+// Loading and undoing the folders and system edits of an installation, under Wine.
+//   bench_edits layout N FOLDER   lays out N folders and N system edits in N / 40
+//                                 packages, listed by both data files (half of them in
+//                                 both), with their registry values and system.ini words
+//   bench_edits run N FOLDER      loads the tree and removes the edits and the folders,
+//                                 as the flows do, and prints the seconds of each step
+//   bench_edits floor N FOLDER    removes the same folders with RemoveDirectoryA alone
+// Each step is meant to run as its own process from a stopped wineserver.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "package.h"
+#include "uninstall.h"
+
+namespace {
+
+const int kEntriesPerPackage = 40;  // folders, and as many system edits
+const int kWordsPerLine = 10;
+const char kRegistryKey[] = "Software\\Duskmere Bench";
+
+double Now()
+{
+    LARGE_INTEGER counter;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+std::string FolderPath(const std::string& folder, int entry)
+{
+    return folder + "\\p" + std::to_string(entry / kEntriesPerPackage) + "\\f" +
+        std::to_string(entry);
+}
+
+std::string IniSection(int entry)
+{
+    return "Bench p" + std::to_string(entry / kEntriesPerPackage);
+}
+
+std::string IniKey(int entry)
+{
+    return "drivers" + std::to_string((entry % kEntriesPerPackage) / kWordsPerLine);
+}
+
+std::string Word(int entry)
+{
+    return "w" + std::to_string(entry) + ".drv";
+}
+
+std::string RegistryPackageKey(int entry)
+{
+    return std::string(kRegistryKey) + "\\p" + std::to_string(entry / kEntriesPerPackage);
+}
+
+// The first half of a package's edits are words of system.ini, as a setup program records
+// them line by line; the rest are registry values.
+bool IsIniEntry(int entry)
+{
+    return entry % kEntriesPerPackage < kEntriesPerPackage / 2;
+}
+
+std::string EditLine(int entry)
+{
+    if (IsIniEntry(entry))
+        return "N,N,N,SystemIni,," + IniSection(entry) + "," + IniKey(entry) + "," + Word(entry);
+    return "N,N,N,RegKey,,HKEY_CURRENT_USER\\" + RegistryPackageKey(entry) + ",v" +
+        std::to_string(entry) + ",";
+}
+
+// The entries from first to last (fractions of n) in one data file.
+std::string DataFileText(const std::string& folder, int n, double first, double last)
+{
+    const int packages = n / kEntriesPerPackage;
+    std::string text = "[Overall]\r\nPackages=";
+    for (int p = 0; p < packages; ++p)
+        text += (p ? ",p" : "p") + std::to_string(p);
+    text += "\r\n";
+    for (int p = 0; p < packages; ++p) {
+        std::string folders;
+        std::string edits;
+        int count = 0;
+        for (int i = 0; i < kEntriesPerPackage; ++i) {
+            const int entry = p * kEntriesPerPackage + i;
+            if (entry < first * n || entry >= last * n)
+                continue;
+            ++count;
+            folders +=
+                "Folder" + std::to_string(count) + "=N,N," + FolderPath(folder, entry) + "\r\n";
+            edits += "SystemEdit" + std::to_string(count) + "=" + EditLine(entry) + "\r\n";
+        }
+        text += "[p" + std::to_string(p) + "]\r\nFolderCount=" + std::to_string(count) +
+            "\r\nSystemEditCount=" + std::to_string(count) + "\r\n" + folders + edits;
+    }
+    return text;
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == text.size();
+}
+
+int Layout(int n, const std::string& folder)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string systemIni;
+    for (int p = 0; p < n / kEntriesPerPackage; ++p) {
+        CreateDirectoryA((folder + "\\p" + std::to_string(p)).c_str(), nullptr);
+        systemIni += "[" + IniSection(p * kEntriesPerPackage) + "]\r\n";
+        std::string line;
+        for (int i = 0; i < kEntriesPerPackage / 2; ++i) {
+            const int entry = p * kEntriesPerPackage + i;
+            line += (line.empty() ? "" : " ") + Word(entry);
+            if ((i + 1) % kWordsPerLine == 0) {
+                systemIni += IniKey(entry) + "=" + line + "\r\n";
+                line.clear();
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!CreateDirectoryA(FolderPath(folder, i).c_str(), nullptr)) {
+            fprintf(stderr, "bench_edits: cannot make %s\n", FolderPath(folder, i).c_str());
+            return 1;
+        }
+        if (!IsIniEntry(i))
+            SetRegistryStringValue(HKEY_CURRENT_USER, RegistryPackageKey(i).c_str(),
+                                   ("v" + std::to_string(i)).c_str(), "installed");
+    }
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    if (!WriteText(std::string(windows) + "\\system.ini", systemIni) ||
+        !WriteText(folder + "\\uninstall.inf", DataFileText(folder, n, 0.0, 0.75)) ||
+        !WriteText(folder + "\\previous.inf", DataFileText(folder, n, 0.25, 1.0)))
+        return 1;
+    return 0;
+}
+
+int Run(int n, const std::string& folder)
+{
+    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+    Uninstall_CreateCancelLock();
+    const std::string installed = folder + "\\uninstall.inf";
+    const std::string previous = folder + "\\previous.inf";
+    UninstPkg root;
+    memset(&root, 0, sizeof root);
+    const double loadStart = Now();
+    int code = UninstPkg_Load(&root, "Overall", installed.c_str(), nullptr);
+    if (code == UNINST_OK)
+        code = UninstPkg_Load(&root, "Overall", previous.c_str(), nullptr);
+    const double loadEnd = Now();
+    uint32_t folders = 0;
+    uint32_t edits = 0;
+    for (uint32_t i = 0; i < root.childCount; ++i) {
+        folders += root.children[i].folderCount;
+        edits += root.children[i].editCount;
+    }
+    if (code != UNINST_OK || folders != static_cast<uint32_t>(n) ||
+        edits != static_cast<uint32_t>(n)) {
+        fprintf(stderr, "bench_edits: loaded %lu folders and %lu edits of %d\n",
+                (unsigned long)folders, (unsigned long)edits, n);
+        return 1;
+    }
+    UninstPkg_SetRemoveFlags(&root, 1);
+    const double editsStart = Now();
+    UninstPkg_RemoveSystemEdits(&root);
+    const double editsEnd = Now();
+    UninstPkg_RemoveFolders(&root);
+    const double foldersEnd = Now();
+    UninstPkg_SetEmpty(&root);
+    if (DoesRegKeyExistEx(HKEY_CURRENT_USER, kRegistryKey) ||
+        GetFileAttributesA(FolderPath(folder, n - 1).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        fprintf(stderr, "bench_edits: the removal left edits or folders behind\n");
+        return 1;
+    }
+    printf("load %.3f\nedits %.3f\nfolders %.3f\n", loadEnd - loadStart, editsEnd - editsStart,
+           foldersEnd - editsEnd);
+    return 0;
+}
+
+int Floor(int n, const std::string& folder)
+{
+    const double start = Now();
+    int removed = 0;
+    for (int i = 0; i < n; ++i)
+        removed += RemoveDirectoryA(FolderPath(folder, i).c_str()) ? 1 : 0;
+    const double end = Now();
+    if (removed != n) {
+        fprintf(stderr, "bench_edits: the floor removed %d of %d folders\n", removed, n);
+        return 1;
+    }
+    printf("floor %.3f\n", end - start);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || atoi(argv[2]) < kEntriesPerPackage) {
+        fputs("usage: bench_edits layout|run|floor N FOLDER\n", stderr);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const int n = atoi(argv[2]);
+    if (mode == "layout")
+        return Layout(n, argv[3]);
+    if (mode == "run")
+        return Run(n, argv[3]);
+    if (mode == "floor")
+        return Floor(n, argv[3]);
+    fputs("usage: bench_edits layout|run|floor N FOLDER\n", stderr);
+    return 2;
+}

@@ -1,0 +1,486 @@
+// System edits under Wine: loaded from real data files with their messages captured,
+// and undone in the prefix's real "win.ini" and "system.ini", in INI files of a scratch
+// folder and in the real registry.
+#include "engine_test_win32.h"
+
+#include <string.h>
+
+#include "test_scratch_win32.h"
+
+namespace {
+
+SystemEdit MakeEdit(uint32_t kind, const std::string& section, const std::string& key,
+                    const std::string& value, bool anyValue = false, bool removeLine = false,
+                    const std::string& file = "")
+{
+    SystemEdit edit = {};
+    edit.kind = kind;
+    lstrcpynA(edit.file, file.c_str(), sizeof edit.file);
+    lstrcpynA(edit.section, section.c_str(), sizeof edit.section);
+    lstrcpynA(edit.key, key.c_str(), sizeof edit.key);
+    lstrcpynA(edit.value, value.c_str(), sizeof edit.value);
+    edit.anyValue = anyValue;
+    edit.removeLine = removeLine;
+    return edit;
+}
+
+void Undo(std::vector<SystemEdit> edits)
+{
+    SystemEdit_DeleteEdits(edits.data(), static_cast<uint32_t>(edits.size()));
+}
+
+std::string Unique(const char* stem)
+{
+    static int counter = 0;
+    return std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+        std::to_string(++counter);
+}
+
+class SystemEditTest : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        SystemEdit_FreeList(&edits_, &editCount_);
+        EngineTest::TearDown();
+    }
+
+    int LoadEdits(UninstallFixture::DataFile file, const std::string& section)
+    {
+        EXPECT_TRUE(suite.WriteDataFiles());
+        return SystemEdit_LoadAll(&edits_, &editCount_, section.c_str(),
+                                  suite.DataFilePath(file).c_str());
+    }
+
+    SystemEdit* edits_ = nullptr;
+    uint32_t editCount_ = 0;
+};
+
+// ---------------------------------------------------------------------------------
+// Loading
+
+TEST_F(SystemEditTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
+{
+    const struct {
+        const char* count;
+        const char* second;  // SystemEdit2's line, or null for none
+    } cases[] = {
+        {"2", "N,N,N,Invalid,,s,k,v"},
+        {"2", "N,N,N,iNVALID,,s,k,v"},
+        {"2", "N,N,N,Registry,,s,k,v"},
+        {"2", "N,N,N,WinIni,,windows,load"},
+        {"2", ""},
+        {"3", nullptr},
+        // A count no file could hold: the first missing entry ends the load.
+        {"15600000", nullptr},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string section = "My Pkg " + std::to_string(i);
+        UninstallDataSection& entries = Installed(section);
+        entries.Set("SystemEditCount", cases[i].count)
+            .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Dm,Speed,");
+        if (cases[i].second)
+            entries.AddRawEntry("SystemEdit", cases[i].second);
+        // Records of an earlier load are released with the rest.
+        const std::string earlier = "Earlier " + std::to_string(i);
+        Installed(earlier).AddSystemEdit("N,N,N,IniFile,C:\\a.ini,s,k,");
+        ASSERT_EQ(0, LoadEdits(UninstallFixture::Installed, earlier));
+        ASSERT_EQ(1u, editCount_);
+        boxes().clear();
+        EXPECT_EQ(UNINST_ALREADY_REPORTED, LoadEdits(UninstallFixture::Installed, section))
+            << "case " << i;
+        EXPECT_EQ(nullptr, edits_) << "case " << i;
+        EXPECT_EQ(0u, editCount_) << "case " << i;
+        ASSERT_EQ(1u, boxes().size()) << "case " << i;
+        EXPECT_EQ("Couldn't load information about system edit 1 in package " + section +
+                      " from the uninstall data file.",
+                  boxes()[0])
+            << "case " << i;
+    }
+}
+
+TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
+{
+    const std::string cut(SYSTEM_EDIT_TEXT_SIZE, 'k');
+    Installed("Pkg")
+        .AddSystemEdit("N,N,N,WinIni,,windows,load,dm.exe")
+        .AddSystemEdit("N,N,N,IniFile,C:\\a.ini,Options,Speed,")
+        // Within one file a repeated edit stays a record of its own.
+        .AddSystemEdit("N,N,N,WinIni,,windows,load,dm.exe")
+        // A line longer than the reader takes would be cut: another key.
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\" + cut + ",,");
+    Previous("pkg")
+        .AddSystemEdit("Y,Y,Y,WININI,,WINDOWS,LOAD,DM.EXE")
+        .AddSystemEdit("N,N,N,IniFile,C:\\b.ini,Options,Speed,")
+        .AddSystemEdit("N,N,N,SystemIni,,boot,drivers,dm.drv");
+    ASSERT_EQ(0, LoadEdits(UninstallFixture::Installed, "Pkg"));
+    ASSERT_EQ(3u, editCount_);
+    ASSERT_EQ(0, LoadEdits(UninstallFixture::Previous, "Pkg"));
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(5u, editCount_);
+    const struct {
+        uint32_t kind;
+        const char* file;
+        const char* section;
+    } expected[] = {
+        {SystemEdit_WinIni, "", "windows"}, {SystemEdit_IniFile, "C:\\a.ini", "Options"},
+        {SystemEdit_WinIni, "", "windows"}, {SystemEdit_IniFile, "C:\\b.ini", "Options"},
+        {SystemEdit_SystemIni, "", "boot"},
+    };
+    for (uint32_t i = 0; i < editCount_; ++i) {
+        EXPECT_EQ(expected[i].kind, edits_[i].kind) << "edit " << i;
+        EXPECT_STREQ(expected[i].file, edits_[i].file) << "edit " << i;
+        EXPECT_STREQ(expected[i].section, edits_[i].section) << "edit " << i;
+    }
+    // The first file's flags stay.
+    EXPECT_EQ(0u, edits_[0].anyValue);
+    EXPECT_EQ(0u, edits_[0].removeLine);
+}
+
+// ---------------------------------------------------------------------------------
+// "win.ini" and "system.ini"
+
+// A section of its own in one of the prefix's real INI files, written as raw text so
+// that a rewrite through the profile functions (which drops the blanks around "=")
+// shows.
+class IniSectionOfTheSystem {
+public:
+    IniSectionOfTheSystem(const char* fileName, const std::string& lines)
+        : fileName_(fileName), section_(Unique("DmTest"))
+    {
+        char windows[MAX_PATH];
+        GetWindowsDirectoryA(windows, MAX_PATH);
+        path_ = std::string(windows) + "\\" + fileName;
+        // The profile functions keep the file they read last; they must read it anew.
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName_);
+        std::string text = ReadWholeFile(path_);
+        if (text == "<missing>")
+            text.clear();
+        if (!text.empty() && text.back() != '\n')
+            text += "\r\n";
+        WriteWholeFile(path_, text + "[" + section_ + "]\r\n" + lines);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName_);
+    }
+    ~IniSectionOfTheSystem()
+    {
+        WritePrivateProfileStringA(section_.c_str(), nullptr, nullptr, fileName_);
+    }
+    const std::string& name() const { return section_; }
+
+    // The section's lines exactly as the file holds them; "<gone>" without its header.
+    std::string RawText() const
+    {
+        const std::string text = ReadWholeFile(path_);
+        const std::string header = "[" + section_ + "]\r\n";
+        size_t start = text.find(header);
+        if (start == std::string::npos)
+            return "<gone>";
+        start += header.size();
+        size_t end = text.find("\n[", start);
+        std::string body = text.substr(start, end == std::string::npos ? end : end + 1 - start);
+        // Blank lines between sections are not the section's.
+        while (body.size() >= 4 && body.compare(body.size() - 4, 4, "\r\n\r\n") == 0)
+            body.erase(body.size() - 2);
+        if (body == "\r\n")
+            body.clear();
+        return body;
+    }
+
+private:
+    const char* fileName_;
+    std::string section_;
+    std::string path_;
+};
+
+// Wine 8 hands a section written whole to "win.ini" over to the file's registry mapping,
+// which keeps only the keys it maps: the file never changes.  Where that is so, the cases
+// that need the section written cannot be shown on "win.ini".
+bool PlatformWritesSectionsOf(const char* fileName)
+{
+    IniSectionOfTheSystem probe(fileName, "a=1\r\n");
+    WritePrivateProfileSectionA(probe.name().c_str(), "b=2\0", fileName);
+    return probe.RawText() == "b=2\r\n";
+}
+
+// The cases of word removal on one of the system's INI files; false when some had to be
+// left out because the platform does not write the file's sections.
+bool CheckWordRemoval(const char* fileName, uint32_t kind)
+{
+    struct Case {
+        const char* lines;
+        const char* key;
+        const char* value;
+        bool anyValue;
+        bool removeLine;
+        const char* expected;  // the section's raw text afterwards
+    } cases[] = {
+        // No line holds the word: the file is not written (the blanks stay).
+        {"load = a.exe b.exe\r\n", "load", "dm.exe", false, false, "load = a.exe b.exe\r\n"},
+        {"run = a.exe\tdm.exe\r\nload = dm.exe\r\n", "run", "dm.exe", false, false,
+         "run = a.exe\tdm.exe\r\nload = dm.exe\r\n"},
+        // One word of three, recorded in another case; only a blank separates words.
+        {"drivers = a.drv dm.drv c.drv\r\n", "DRIVERS", "DM.DRV", false, false,
+         "drivers=a.drv  c.drv\r\n"},
+        {"run=a.exe\r\nload=dm.exe\r\n", "load", "dm.exe", false, false, "run=a.exe\r\n"},
+        // The only word of the only line: the section goes, header and all.
+        {"drivers=dm.drv\r\n", "drivers", "dm.drv", false, false, "<gone>"},
+        // The whole line, found by its word.
+        {"load=a.exe dm.exe\r\nrun=x\r\n", "load", "dm.exe", false, true, "run=x\r\n"},
+        // By key alone: the first line with the key goes, the second stays.
+        {"load=a.exe\r\nload=b.exe\r\n", "load", "zzz", true, true, "load=b.exe\r\n"},
+        // By key alone without the word in it: the section is written back unchanged.
+        {"load = a.exe\r\n", "load", "dm.exe", true, false, "load=a.exe\r\n"},
+        {"load = a.exe dm.exe\r\n", "load", "dm.exe", true, false, "load=a.exe\r\n"},
+        // An empty key names no line, not even one with an empty key.
+        {"= dm.exe\r\n", "", "dm.exe", true, true, "= dm.exe\r\n"},
+    };
+    const bool writes = PlatformWritesSectionsOf(fileName);
+    bool complete = true;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        if (!writes && strcmp(c.lines, c.expected) != 0) {
+            complete = false;
+            continue;
+        }
+        IniSectionOfTheSystem section(fileName, c.lines);
+        Undo({MakeEdit(kind, section.name(), c.key, c.value, c.anyValue, c.removeLine)});
+        EXPECT_EQ(c.expected, section.RawText()) << fileName << " case " << i;
+    }
+    return complete;
+}
+
+TEST_F(SystemEditTest, WordsComeOutOfTheLinesOfSystemIni)
+{
+    EXPECT_TRUE(CheckWordRemoval("system.ini", SystemEdit_SystemIni));
+}
+
+TEST_F(SystemEditTest, WordsComeOutOfTheLinesOfWinIni)
+{
+    if (!CheckWordRemoval("win.ini", SystemEdit_WinIni))
+        GTEST_SKIP() << "this platform does not write whole sections of win.ini; only the "
+                        "cases that leave the file alone ran";
+}
+
+TEST_F(SystemEditTest, AnExistingFileIsMatchedByItsShortName)
+{
+    const std::string longPath = suite.Path("Towerlight Display Module.dm");
+    ASSERT_TRUE(WriteWholeFile(longPath, "module"));
+    char shortPath[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(longPath.c_str(), shortPath, MAX_PATH), 0u);
+    ASSERT_STRNE(longPath.c_str(), shortPath);
+    IniSectionOfTheSystem section("system.ini", "drivers=a.drv " + std::string(shortPath) + "\r\n");
+    Undo({MakeEdit(SystemEdit_SystemIni, section.name(), "drivers", longPath)});
+    EXPECT_EQ("drivers=a.drv\r\n", section.RawText());
+}
+
+TEST_F(SystemEditTest, ARunOfEditsOfOneSectionEndsAsOneByOne)
+{
+    IniSectionOfTheSystem boot("system.ini", "drivers=a.drv dm.drv tl.drv\r\nfonts=dm.fon\r\n");
+    IniSectionOfTheSystem other("system.ini", "drivers=dm.drv\r\n");
+    Undo({
+        MakeEdit(SystemEdit_SystemIni, boot.name(), "drivers", "dm.drv"),
+        MakeEdit(SystemEdit_SystemIni, boot.name(), "drivers", "missing.drv"),
+        MakeEdit(SystemEdit_SystemIni, boot.name(), "DRIVERS", "TL.DRV"),
+        // The line goes with this edit; the next one finds nothing.
+        MakeEdit(SystemEdit_SystemIni, boot.name(), "fonts", "dm.fon", false, true),
+        MakeEdit(SystemEdit_SystemIni, boot.name(), "fonts", "dm.fon"),
+        // Another section, then the first one again: runs are of consecutive edits.
+        MakeEdit(SystemEdit_SystemIni, other.name(), "drivers", "dm.drv"),
+        MakeEdit(SystemEdit_SystemIni, boot.name(), "drivers", "a.drv"),
+    });
+    EXPECT_EQ("<gone>", boot.RawText());
+    EXPECT_EQ("<gone>", other.RawText());
+}
+
+// ---------------------------------------------------------------------------------
+// Other INI files
+
+TEST_F(SystemEditTest, KeysOfOtherIniFilesAreDeleted)
+{
+    const std::string first = suite.Path("first.ini");
+    const std::string second = suite.Path("second.ini");
+    for (const std::string& file : {first, second}) {
+        ASSERT_TRUE(WriteWholeFile(file, "[Options]\r\nSpeed=3\r\nColour=red\r\n"));
+    }
+    Undo({
+        MakeEdit(SystemEdit_IniFile, "Options", "speed", "", false, false, first),
+        // An empty key would be taken for the whole section.
+        MakeEdit(SystemEdit_IniFile, "Options", "", "", false, false, second),
+    });
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, first.c_str());
+    EXPECT_EQ("[Options]\r\nColour=red\r\n", ReadWholeFile(first));
+    EXPECT_EQ("[Options]\r\nSpeed=3\r\nColour=red\r\n", ReadWholeFile(second));
+}
+
+// ---------------------------------------------------------------------------------
+// The registry
+
+class RegistryEditTest : public SystemEditTest {
+protected:
+    void SetUp() override
+    {
+        SystemEditTest::SetUp();
+        base_ = suite.RegistrySubKey("Edits");
+    }
+    void TearDown() override
+    {
+        for (const std::string& key : created_)
+            DeleteRegKeyTree(HKEY_CURRENT_USER, key.c_str());
+        SystemEditTest::TearDown();
+    }
+
+    // A key below the test's own, with a value of the given name ("" for none).
+    void Create(const std::string& relative, const char* valueName = nullptr)
+    {
+        const std::string key = base_ + "\\" + relative;
+        HKEY handle = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &handle, nullptr));
+        if (valueName)
+            RegSetValueExA(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>("v"), 2);
+        RegCloseKey(handle);
+    }
+    bool Exists(const std::string& relative)
+    {
+        return DoesRegKeyExistEx(HKEY_CURRENT_USER, (base_ + "\\" + relative).c_str()) != 0;
+    }
+    bool HasValue(const std::string& relative, const char* name)
+    {
+        char buffer[16];
+        return GetRegistryStringValue(HKEY_CURRENT_USER, (base_ + "\\" + relative).c_str(), name,
+                                      buffer, sizeof buffer) != 0;
+    }
+    SystemEdit Edit(const std::string& relative, const char* valueName)
+    {
+        return MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + base_ + "\\" + relative,
+                        valueName, "");
+    }
+
+    std::string base_;
+    std::vector<std::string> created_;
+};
+
+TEST_F(RegistryEditTest, AKeyGoesWithItsTreeAndAnEmptiedParentOneLevelUp)
+{
+    Create("Top\\Suite\\Module\\Settings", "Speed");
+    Create("Top\\Suite\\Other");
+    Undo({Edit("Top\\Suite\\Module", "")});
+    EXPECT_FALSE(Exists("Top\\Suite\\Module"));
+    EXPECT_TRUE(Exists("Top\\Suite\\Other"));
+    Undo({Edit("Top\\Suite\\Other", "")});
+    // The parent, left empty, goes; the level above it is not tried.
+    EXPECT_FALSE(Exists("Top\\Suite"));
+    EXPECT_TRUE(Exists("Top"));
+}
+
+TEST_F(RegistryEditTest, AValueGoesAndItsKeyOnlyWhenLeftEmpty)
+{
+    Create("Suite\\Module", "Speed");
+    Create("Suite\\Module", "Colour");
+    Create("Suite\\Module", "");
+    Create("Suite", "Keep");
+    Undo({Edit("Suite\\Module", "Speed")});
+    EXPECT_FALSE(HasValue("Suite\\Module", "Speed"));
+    EXPECT_TRUE(HasValue("Suite\\Module", "Colour"));
+    // "@" names the default value.
+    Undo({Edit("Suite\\Module", "@"), Edit("Suite\\Module", "Colour")});
+    EXPECT_FALSE(Exists("Suite\\Module"));
+    EXPECT_TRUE(HasValue("Suite", "Keep"));
+}
+
+TEST_F(RegistryEditTest, PathsWithoutAKeyOrAKnownRootChangeNothing)
+{
+    Create("Suite", "Speed");
+    const std::string full = "HKEY_CURRENT_USER\\" + base_ + "\\Suite";
+    const std::string cutToTheKey = full + std::string(1000, '\\') + "Module";
+    Undo({
+        MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER", "", ""),
+        MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\", "", ""),
+        MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USR\\" + base_ + "\\Suite", "", ""),
+        MakeEdit(SystemEdit_RegKey, "HKCU\\" + base_ + "\\Suite", "", ""),
+        // Cut to its buffer this path would name the key that holds the one meant.
+        MakeEdit(SystemEdit_RegKey, cutToTheKey, "", ""),
+    });
+    EXPECT_TRUE(HasValue("Suite", "Speed"));
+}
+
+TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
+{
+    // Created by the test where the prefix has none, so that emptying them is possible.
+    const struct {
+        const char* key;    // below HKEY_CURRENT_USER
+        const char* value;  // the edit's value name, or "" for the key below
+        const char* below;  // a key of the suite below it, removed as a tree
+    } cases[] = {
+        {"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "DmTest", nullptr},
+        {"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", "", "dmtest.exe"},
+        {"Software\\Classes\\TypeLib", "", "{0F1E2D3C-0000-0000-0000-00000000D001}"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string key = cases[i].key;
+        const bool existed = DoesRegKeyExistEx(HKEY_CURRENT_USER, key.c_str()) != 0;
+        ASSERT_TRUE(!existed || IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str()))
+            << "the prefix already uses " << key << ", so the edit could not empty it";
+        if (!existed)
+            created_.push_back(key);
+        const char* valueName = cases[i].value;
+        const std::string target = cases[i].below ? key + "\\" + cases[i].below : key;
+        SetRegistryStringValue(HKEY_CURRENT_USER, target.c_str(), valueName[0] ? valueName : "Path",
+                               "x");
+        Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + target, valueName, "")});
+        if (cases[i].below) {
+            EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, target.c_str())) << "case " << i;
+        }
+        EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, key.c_str())) << "case " << i;
+        EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str())) << "case " << i;
+    }
+    // A root's direct child, as the key of an edit and as an emptied parent.
+    const std::string top = Unique("DmTestTop");
+    created_.push_back(top);
+    SetRegistryStringValue(HKEY_CURRENT_USER, top.c_str(), "Speed", "x");
+    SetRegistryStringValue(HKEY_CURRENT_USER, (top + "\\Suite").c_str(), "Speed", "x");
+    Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + top + "\\Suite", "", ""),
+          MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + top, "Speed", "")});
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, top.c_str()));
+    EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, top.c_str()));
+}
+
+// ---------------------------------------------------------------------------------
+// Through the package walk
+
+TEST_F(SystemEditTest, OnlyTheMarkedPackagesEditsAreUndone)
+{
+    const std::string section = Unique("DmTest");
+    ASSERT_TRUE(suite.SetIniLine("system.ini", section, "drivers", "a.drv dm.drv tl.drv"));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Towerlight", "Speed", "3"));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Harbour", "Speed", "3"));
+    Installed("Overall").Set("Packages", "Towerlight,Harbour");
+    Installed("Towerlight")
+        .AddSystemEdit("N,N,N,SystemIni,," + section + ",drivers,tl.drv")
+        .AddSystemEdit("N,N,N,RegKey,," + suite.RegistryPath(HKEY_CURRENT_USER, "Towerlight") +
+                       ",Speed,");
+    Installed("Harbour")
+        .AddSystemEdit("N,N,N,SystemIni,," + section + ",drivers,dm.drv")
+        .AddSystemEdit("N,N,N,RegKey,," + suite.RegistryPath(HKEY_CURRENT_USER, "Harbour") + ",,");
+    // The other file gives the first package the same edit once more, in another case.
+    Previous("Overall").Set("Packages", "Towerlight");
+    Previous("Towerlight").AddSystemEdit("N,N,N,SYSTEMINI,," + section + ",DRIVERS,TL.DRV");
+    LoadTree();
+    ASSERT_TRUE(boxes().empty()) << boxes()[0];
+    const UninstPkg* towerlight = Child(&root, "Towerlight");
+    ASSERT_NE(nullptr, towerlight);
+    EXPECT_EQ(2u, towerlight->editCount);
+    UninstPkg_SetRemoveFlags(&root, 1);
+    root.remove = 0;
+    const_cast<UninstPkg*>(Child(&root, "Harbour"))->remove = 0;
+    UninstPkg_RemoveSystemEdits(&root);
+
+    char drivers[64];
+    GetPrivateProfileStringA(section.c_str(), "drivers", "", drivers, sizeof drivers, "system.ini");
+    EXPECT_STREQ("a.drv dm.drv", drivers);
+    // The key emptied of its value goes; the staying package's key stays.
+    EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suite.RegistrySubKey("Towerlight").c_str()));
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suite.RegistrySubKey("Harbour").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// uninstplan as its own process on an installed suite: the merged tree it prints, with
+// what a complete uninstall would do, and nothing on the machine changed by it.
+#include "engine_test_win32.h"
+
+#include "test_scratch_win32.h"
+
+namespace {
+
+std::string ProgramFolder()
+{
+    char folder[MAX_PATH];
+    GetSourcePath(nullptr, folder, MAX_PATH);
+    return folder;
+}
+
+// Runs uninstplan on folder; its output goes to outputFile.  The exit code, or -1.
+long RunPlan(const std::string& folder, const std::string& outputFile)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return -1;
+    std::string commandLine = "\"" + ProgramFolder() + "uninstplan.exe\" \"" + folder + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &process);
+    CloseHandle(output);
+    if (!started)
+        return -1;
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return (long)code;
+}
+
+using UninstPlan = EngineTest;
+
+TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
+{
+    const std::string core = MakeSuiteFile("core.dll", "0123456789");
+    const std::string restart = MakeSuiteFile("inuse.dll", "12");
+    const std::string shared = MakeSuiteFile("dm_shared.dll", "123");
+    const std::string folder = suite.Path("Data");
+    ASSERT_TRUE(suite.MakeFolder(folder));
+    ASSERT_TRUE(suite.SetSharedCount(shared, 2));
+    ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Settings", "Speed", "3"));
+    Installed("Overall").Set("Name", "Duskmere").Set("Packages", "Core,Gone");
+    Installed("Core").Set("Name", "Core files").AddFile("Base\\core.dll");
+    Installed("Core").AddFile(suite.Path("never-installed.dll"));
+    Installed("Core").AddFolder("Base\\Data", false, true);
+    Installed("Core").AddSystemEdit("N,N,N,RegKey,," +
+                                    suite.RegistryPath(HKEY_CURRENT_USER, "Settings") +
+                                    ",Speed,");
+    Installed("Gone").AddFile(suite.Path("removed-before.dll"));
+    Previous("Overall").Set("Packages", "Core");
+    Previous("Core").AddFile(restart, true, false).AddFile(shared);
+    ASSERT_TRUE(suite.WriteDataFiles());
+
+    ScratchFolder scratch;
+    const std::string output = scratch / "plan.txt";
+    ASSERT_EQ(0, RunPlan(suite.programFolder(), output));
+    const std::string text = ReadWholeFile(output);
+    const std::string expected[] = {
+        "program folder  " + suite.programFolder(),
+        "data files      uninstall.inf present, previous.inf present",
+        "start menu      (none: no shortcut is deleted)",
+        "in all          3 files, 15 bytes",
+        "package Overall \"Duskmere\": 0 files (0 bytes, 15 bytes with sub-packages), "
+        "0 folders, 0 system edits, 1 sub-packages",
+        "  package Core \"Core files\": 3 files (15 bytes, 15 bytes with sub-packages), "
+        "1 folders, 1 system edits, 0 sub-packages",
+        "    edit    present " + suite.RegistryPath(HKEY_CURRENT_USER, "Settings") +
+            ": delete value Speed",
+        "    file    present " + core + " (10 bytes): delete",
+        "    file    present " + restart + " (2 bytes): delete at restart",
+        "    file    present " + shared + " (3 bytes): keep, shared count 2 -> 1",
+        "    file    absent  " + suite.Path("never-installed.dll") + ": left alone",
+        "    folder  present " + folder + ": remove with all it holds",
+        "  package Gone: nothing present in uninstall.inf, left out of the tree",
+        "    file    absent  " + suite.Path("removed-before.dll") + ": left alone",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, text.find(line + "\r\n")) << line << "\n--- in ---\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("package Gone \"")) << "not in the tree";
+
+    // Nothing was changed.
+    for (const std::string& path : {core, restart, shared, folder})
+        EXPECT_TRUE(Exists(path)) << path;
+    EXPECT_EQ(2u, UninstFile_GetSharedCount(shared.c_str()));
+    char value[10] = "";
+    EXPECT_TRUE(GetRegistryStringValue(HKEY_CURRENT_USER,
+                                       suite.RegistrySubKey("Settings").c_str(), "Speed", value,
+                                       sizeof value));
+}
+
+TEST_F(UninstPlan, SaysWhenTheUninstallerWouldStop)
+{
+    Installed("Overall").Set("Packages", "Core,");
+    ASSERT_TRUE(suite.WriteDataFiles());
+    ScratchFolder scratch;
+    const std::string output = scratch / "plan.txt";
+    EXPECT_EQ(2, RunPlan(suite.programFolder(), output));
+    EXPECT_NE(std::string::npos,
+              ReadWholeFile(output).find("uninstplan: Couldn't load information about package "
+                                         "Overall from the uninstall data file."));
+}
+
+}  // namespace
