@@ -88,6 +88,41 @@ for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
 done
 echo "ratio: (load + removal) / floor; growth: load + removal against the N before"
 
+# The same payload through the whole program: uninstall.exe (the stripped deliverable)
+# in the payload's folder, driven without a person through a complete uninstall, against
+# the floor; each step its own process from a stopped wineserver, the least of the runs.
+cp "$win32/bin/dist/uninstall.exe" "$win32/bin/bench_uninstall_program.exe" "$scratch/bin/"
+echo
+echo "uninstall.exe, complete uninstall of N files in N/100 packages, driven"
+printf '%8s %8s %8s %9s %8s %11s %9s %7s\n' N work_s load_s remove_s exit_s selfdelete_s floor_s ratio
+for n in ${BENCH_PROGRAM_SIZES:-10000}; do
+  work="" load="" remove="" quit="" selfdelete="" floor=""
+  for _ in $(seq "${BENCH_UNINSTALL_RUNS:-3}"); do
+    rm -rf "$bench_unix"
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    cp "$scratch/bin/uninstall.exe" "$bench_unix/"
+    figures=$( (cd "$scratch/bin" && wine 'T:\bench_uninstall_program.exe' "$bench_dir") )
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+    figure() { echo "$figures" | awk -v k="$1" '$1 == k {print $2}'; }
+    work=$(least "$work" "$(figure work)")
+    load=$(least "$load" "$(figure load)")
+    remove=$(least "$remove" "$(figure remove)")
+    quit=$(least "$quit" "$(figure exit)")
+    selfdelete=$(least "$selfdelete" "$(figure selfdelete)")
+    rm -rf "$bench_unix"
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    floor=$(least "$floor" "$(bench_step floor "$n" "$bench_dir" | awk '/^floor/ {print $2}')")
+  done
+  rm -rf "$bench_unix"
+  ratio=$(awk -v w="$work" -v f="$floor" 'BEGIN {printf "%.2f", w / f}')
+  printf '%8s %8s %8s %9s %8s %11s %9s %7s\n' "$n" "$work" "$load" "$remove" "$quit" \
+    "$selfdelete" "$floor" "$ratio"
+done
+echo "work: from the confirmation to the final message (load, then removal with its"
+echo "progress updates and the clean-up); exit: the message answered to the program's end;"
+echo "selfdelete: its end to its folder gone; ratio: work / floor"
+
 # The uninstaller's folders and system edits: N of each in N / 40 packages, both data
 # files, half the entries in both; each step its own process from a stopped wineserver.
 # The layout replaces the scratch prefix's system.ini.  BENCH_EDITS_SIZES chooses the N.
