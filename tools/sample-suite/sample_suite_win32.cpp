@@ -4,6 +4,9 @@
 //   sample_suite lay-out UNINSTALL_EXE    lays the suite out and puts the program in it
 //   sample_suite uninstall SCREENSHOTS    runs a complete uninstall, one screenshot per
 //                                         dialog, finishes the restart it asks for
+//   sample_suite uninstall-restarting SCREENSHOTS
+//                                         the same, answering Yes to the restart: the
+//                                         program asks the system to restart itself
 //   sample_suite report                   what of the sample was removed and what stayed
 //
 // Run it in a sandboxed prefix only: it writes to the prefix's Program Files, shell
@@ -280,7 +283,7 @@ private:
     std::string screenshots_;
 };
 
-int Uninstall(const char* screenshots)
+int Uninstall(const char* screenshots, bool restartNow)
 {
     std::string commandLine = "\"" + Base("uninstall.exe") + "\"";
     STARTUPINFOA startup = {};
@@ -304,9 +307,10 @@ int Uninstall(const char* screenshots)
     if (ok) {
         if (HWND progress = driver.Dialog(IDC_PROGRESS_BAR))
             driver.Shoot(progress, "3-progress");
-        // engine.dll is left for the restart: the program asks for one; it is answered
-        // No here and the restart done with the prefix's own start-up processing.
-        ok = driver.Answer(IDNO, "4-finished-restart-needed");
+        // engine.dll is left for the restart: the program asks for one.  Answered No,
+        // the restart is done here with the prefix's own start-up processing; answered
+        // Yes, the program asks the system for it, which may end this driver too.
+        ok = driver.Answer(restartNow ? IDYES : IDNO, "4-finished-restart-needed");
     }
     WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hProcess);
@@ -314,6 +318,8 @@ int Uninstall(const char* screenshots)
         fprintf(stderr, "sample_suite: the uninstaller did not show what was expected\n");
         return 1;
     }
+    if (restartNow)
+        return 0;
     printf("restarting the prefix (wineboot -r)\n");
     char restart[] = "wineboot.exe -r";
     PROCESS_INFORMATION boot = {};
@@ -337,7 +343,9 @@ int main(int argc, char** argv)
     if (mode == "lay-out" && argc > 2)
         return LayOut(argv[2]);
     if (mode == "uninstall" && argc > 2)
-        return Uninstall(argv[2]);
+        return Uninstall(argv[2], false);
+    if (mode == "uninstall-restarting" && argc > 2)
+        return Uninstall(argv[2], true);
     if (mode == "report")
         return Report();
     fprintf(stderr, "usage: sample_suite lay-out UNINSTALL_EXE | uninstall SCREENSHOTS | report\n");
