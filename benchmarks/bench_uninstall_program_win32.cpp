@@ -61,8 +61,8 @@ HWND Dialog(DWORD processId, int controlId, DWORD timeoutMs)
 HWND MessageBoxNow(DWORD processId)
 {
     UiMessageBox box = {};
-    if (Ui_FindMessageBox(processId, 0, 0, &box) != Ui_Ok || GetDlgItem(box.window, IDC_INTRO_ADD) ||
-        GetDlgItem(box.window, IDC_PROGRESS_BAR))
+    if (Ui_FindMessageBox(processId, 0, 0, &box) != Ui_Ok ||
+        GetDlgItem(box.window, IDC_INTRO_ADD) || GetDlgItem(box.window, IDC_PROGRESS_BAR))
         return nullptr;
     return box.window;
 }
@@ -99,8 +99,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // The confirmation box is the only one now; its Yes starts the work.
-    for (int i = 0; i < 200 && (GetDlgItem(confirm.window, IDC_INTRO_ADD) ||
-                                !GetDlgItem(confirm.window, IDYES));
+    for (int i = 0; i < 200 &&
+         (GetDlgItem(confirm.window, IDC_INTRO_ADD) || !GetDlgItem(confirm.window, IDYES));
          ++i) {
         Sleep(10);
         Ui_FindMessageBox(id, 0, 1000, &confirm);

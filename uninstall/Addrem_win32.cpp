@@ -70,9 +70,9 @@ bool WriteRunOnce(HKEY root, const char* command)
 {
     SetRegistryStringValue(root, UNINSTALL_RUNONCE_KEY, UNINSTALL_RUNONCE_VALUE, command);
     char stored[DM_MAX_PATH + 8];
-    return GetRegistryStringValue(root, UNINSTALL_RUNONCE_KEY, UNINSTALL_RUNONCE_VALUE,
-                                  stored, sizeof stored) &&
-           lstrcmpA(stored, command) == 0;
+    return GetRegistryStringValue(root, UNINSTALL_RUNONCE_KEY, UNINSTALL_RUNONCE_VALUE, stored,
+                                  sizeof stored) &&
+        lstrcmpA(stored, command) == 0;
 }
 
 // State of one removal, from the loading of the data files to the final message.
@@ -96,8 +96,7 @@ int LoadPackages(Removal* removal)
     ProgDlg_Show(TRUE);
     ProgDlg_StartOperation(IDS_LOADING_INSTALLED, -1, kInstalledLoadRange);
     removal->counter = 0;
-    int code = UninstPkg_Load(&removal->root, kOverall, removal->installedData,
-                              &removal->counter);
+    int code = UninstPkg_Load(&removal->root, kOverall, removal->installedData, &removal->counter);
     ProgDlg_SetProgressPos(kInstalledLoadRange);
     if (code != UNINST_OK)
         return code;
@@ -117,9 +116,9 @@ int RemoveSelected(Removal* removal)
     const uint32_t total = UninstPkg_GetTotalSelectedFiles(&removal->root);
     ProgDlg_StartOperation(IDS_REMOVING_FILES, -1, (int)total);
     removal->counter = 0;
-    int code = UninstPkg_RemoveFiles(&removal->root,
-                                     removal->startMenu[0] ? removal->startMenu : nullptr,
-                                     &removal->restartNeeded, &removal->counter);
+    int code =
+        UninstPkg_RemoveFiles(&removal->root, removal->startMenu[0] ? removal->startMenu : nullptr,
+                              &removal->restartNeeded, &removal->counter);
     if (code != UNINST_OK)
         return code;
     ProgDlg_SetProgressPos((int)total);
@@ -153,8 +152,8 @@ int Uninstall_DoAddOrRemove(HINSTANCE instance, const char* programFolder)
 {
     // The shortcut removal goes through the shell's link objects.
     HRESULT com = CoInitialize(nullptr);
-    INT_PTR choice = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INTRO), nullptr,
-                                     IntroDlgProc, 0);
+    INT_PTR choice =
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INTRO), nullptr, IntroDlgProc, 0);
     int code = UNINST_OK;
     switch (choice) {
     case UNINST_INTRO_ADD:
@@ -200,8 +199,8 @@ int Uninstall_AddComponents(HINSTANCE instance, const char* programFolder)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process))
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                        nullptr, &startup, &process))
         return UNINST_ERR_SETUP_START;
     // Setup runs on its own; the uninstaller ends without waiting for it.
     CloseHandle(process.hThread);
@@ -288,8 +287,7 @@ int Uninstall_SetRunOnce(void)
         return 0;
     // Where the machine's key is closed to this user, the user's own key runs the
     // value at the next logon just as well.
-    return WriteRunOnce(HKEY_LOCAL_MACHINE, command) ||
-           WriteRunOnce(HKEY_CURRENT_USER, command);
+    return WriteRunOnce(HKEY_LOCAL_MACHINE, command) || WriteRunOnce(HKEY_CURRENT_USER, command);
 }
 
 int Uninstall_AskRestart(int restartNeeded)

@@ -64,8 +64,8 @@ private:
 
 }  // namespace
 
-int DelusBat_FormatText(const char* programPath, const char* programFolder,
-                        const char* batchPath, char* out, int outSize)
+int DelusBat_FormatText(const char* programPath, const char* programFolder, const char* batchPath,
+                        char* out, int outSize)
 {
     if (!out || outSize <= 0)
         return 0;

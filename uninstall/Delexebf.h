@@ -11,8 +11,8 @@
 // null) and deletes batchPath, each path in double quotes with every "%" doubled, so
 // that the command interpreter does not expand a name such as "50%off%".  Lines end
 // with "\r\n".  Returns the text's length, or 0 (out empty) when it does not fit.
-int DelusBat_FormatText(const char* programPath, const char* programFolder,
-                        const char* batchPath, char* out, int outSize);
+int DelusBat_FormatText(const char* programPath, const char* programFolder, const char* batchPath,
+                        char* out, int outSize);
 
 // The folder of programPath: the path cut before its last backslash.  0 when the path
 // has no backslash or the folder does not fit.

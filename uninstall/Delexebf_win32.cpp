@@ -33,8 +33,7 @@ const char* RemovableFolder(const char* folder)
     char absolute[DM_MAX_PATH];
     if (!Uninstall_GetAbsoluteFolder(folder, absolute, sizeof absolute))
         return nullptr;
-    return IsProtectedFolder(absolute, absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER) ? nullptr
-                                                                               : folder;
+    return IsProtectedFolder(absolute, absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER) ? nullptr : folder;
 }
 
 // The command interpreter reads a batch in the OEM code page.  The text is converted
@@ -50,11 +49,11 @@ bool ConvertToOem(const char* text, char* out, int outSize)
     bool ok = false;
     if (wide && back && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, wideLength) > 0) {
         BOOL usedDefault = FALSE;
-        int oemLength = WideCharToMultiByte(CP_OEMCP, 0, wide, -1, out, outSize, nullptr,
-                                            &usedDefault);
+        int oemLength =
+            WideCharToMultiByte(CP_OEMCP, 0, wide, -1, out, outSize, nullptr, &usedDefault);
         ok = oemLength > 0 && !usedDefault &&
-             MultiByteToWideChar(CP_OEMCP, 0, out, -1, back, wideLength) == wideLength &&
-             memcmp(wide, back, wideLength * sizeof(WCHAR)) == 0;
+            MultiByteToWideChar(CP_OEMCP, 0, out, -1, back, wideLength) == wideLength &&
+            memcmp(wide, back, wideLength * sizeof(WCHAR)) == 0;
     }
     free(back);
     free(wide);
@@ -63,8 +62,7 @@ bool ConvertToOem(const char* text, char* out, int outSize)
 
 // Writes the batch for the program at batchPath.  False when it cannot be written
 // there; *refused is set when the text itself cannot be written safely anywhere.
-bool WriteBatch(const char* batchPath, const char* program, const char* folder,
-                bool* refused)
+bool WriteBatch(const char* batchPath, const char* program, const char* folder, bool* refused)
 {
     char text[kBatchTextSize];
     char oemText[kBatchTextSize];
@@ -92,13 +90,12 @@ bool PlaceBatch(const char* program, const char* folder, char* batchPath)
 {
     bool refused = false;
     DWORD length = GetFullPathNameA("\\" DELUS_BAT_NAME, DM_MAX_PATH, batchPath, nullptr);
-    if (length != 0 && length < DM_MAX_PATH &&
-        WriteBatch(batchPath, program, folder, &refused))
+    if (length != 0 && length < DM_MAX_PATH && WriteBatch(batchPath, program, folder, &refused))
         return true;
     if (refused)
         return false;
     return DelusBat_PathAtRootOf(program, batchPath, DM_MAX_PATH) &&
-           WriteBatch(batchPath, program, folder, &refused);
+        WriteBatch(batchPath, program, folder, &refused);
 }
 
 // Starts the batch suspended at idle priority; the program, raised, ends long before
@@ -119,8 +116,7 @@ void StartBatch(const char* batchPath)
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE,
-                        IDLE_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, root, &startup,
-                        &process))
+                        IDLE_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, root, &startup, &process))
         return;
     SetThreadPriority(process.hThread, THREAD_PRIORITY_IDLE);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);

@@ -17,8 +17,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         BOOL active = strcmp(commandLine, "on") == 0;
         return SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, NULL,
                                      SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
-                   ? 0
-                   : 2;
+            ? 0
+            : 2;
     }
     BOOL active = FALSE;
     SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);

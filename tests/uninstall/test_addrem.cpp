@@ -61,8 +61,9 @@ TEST(AbsolutePath, AFolderGetsItsRootBackBeforeItIsJudged)
 TEST(RunOnceCommand, QuotesTheProgramSoThatABlankCannotSplitIt)
 {
     char out[DM_MAX_PATH];
-    ASSERT_EQ(1, Uninstall_FormatRunOnceCommand("C:\\Program Files\\Dusk\\uninstall.exe",
-                                                out, sizeof out));
+    ASSERT_EQ(
+        1,
+        Uninstall_FormatRunOnceCommand("C:\\Program Files\\Dusk\\uninstall.exe", out, sizeof out));
     EXPECT_STREQ("\"C:\\Program Files\\Dusk\\uninstall.exe\" /S", out);
 }
 
@@ -91,8 +92,9 @@ TEST(RunOnceCommand, IsWholeOrNothing)
 TEST(SetupCommand, QuotesSetupAndTheProgramFolder)
 {
     char out[1000];
-    ASSERT_EQ(1, Uninstall_FormatSetupCommand("D:\\Disk Set\\setup.exe",
-                                              "C:\\Program Files\\Dusk", out, sizeof out));
+    ASSERT_EQ(1,
+              Uninstall_FormatSetupCommand("D:\\Disk Set\\setup.exe", "C:\\Program Files\\Dusk",
+                                           out, sizeof out));
     EXPECT_STREQ("\"D:\\Disk Set\\setup.exe\" /A \"C:\\Program Files\\Dusk\"", out);
 
     // "D:\setup.exe" /A "C:\Dusk" is 27 characters: it needs 28 bytes.

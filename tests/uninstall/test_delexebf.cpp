@@ -14,12 +14,11 @@ TEST(DelusBatText, WaitsForTheProgramThenRemovesItsFolderAndItself)
     char out[2048];
     int length = DelusBat_FormatText("C:\\Dusk Mere\\uninstall.exe", "C:\\Dusk Mere",
                                      "C:\\delus.bat", out, sizeof out);
-    const std::string expected =
-        ":Repeat\r\n"
-        "del \"C:\\Dusk Mere\\uninstall.exe\"\r\n"
-        "if exist \"C:\\Dusk Mere\\uninstall.exe\" goto Repeat\r\n"
-        "rmdir \"C:\\Dusk Mere\"\r\n"
-        "del \"C:\\delus.bat\"\r\n";
+    const std::string expected = ":Repeat\r\n"
+                                 "del \"C:\\Dusk Mere\\uninstall.exe\"\r\n"
+                                 "if exist \"C:\\Dusk Mere\\uninstall.exe\" goto Repeat\r\n"
+                                 "rmdir \"C:\\Dusk Mere\"\r\n"
+                                 "del \"C:\\delus.bat\"\r\n";
     EXPECT_EQ(expected, out);
     EXPECT_EQ((int)expected.size(), length);
 }
@@ -27,8 +26,9 @@ TEST(DelusBatText, WaitsForTheProgramThenRemovesItsFolderAndItself)
 TEST(DelusBatText, DoublesEveryPercentSignAndCanLeaveTheFolder)
 {
     char out[2048];
-    ASSERT_LT(0, DelusBat_FormatText("C:\\50%off%\\%OS%\\u.exe", nullptr, "S:\\%delus.bat",
-                                     out, sizeof out));
+    ASSERT_LT(0,
+              DelusBat_FormatText("C:\\50%off%\\%OS%\\u.exe", nullptr, "S:\\%delus.bat", out,
+                                  sizeof out));
     EXPECT_EQ(":Repeat\r\n"
               "del \"C:\\50%%off%%\\%%OS%%\\u.exe\"\r\n"
               "if exist \"C:\\50%%off%%\\%%OS%%\\u.exe\" goto Repeat\r\n"
@@ -39,17 +39,16 @@ TEST(DelusBatText, DoublesEveryPercentSignAndCanLeaveTheFolder)
 TEST(DelusBatText, IsWholeOrNothing)
 {
     char out[2048];
-    const int whole = DelusBat_FormatText("C:\\D\\u.exe", "C:\\D", "C:\\delus.bat", out,
-                                          sizeof out);
+    const int whole =
+        DelusBat_FormatText("C:\\D\\u.exe", "C:\\D", "C:\\delus.bat", out, sizeof out);
     ASSERT_LT(0, whole);
-    EXPECT_EQ(whole, DelusBat_FormatText("C:\\D\\u.exe", "C:\\D", "C:\\delus.bat", out,
-                                         whole + 1));
+    EXPECT_EQ(whole, DelusBat_FormatText("C:\\D\\u.exe", "C:\\D", "C:\\delus.bat", out, whole + 1));
     memset(out, 'x', sizeof out);
     EXPECT_EQ(0, DelusBat_FormatText("C:\\D\\u.exe", "C:\\D", "C:\\delus.bat", out, whole));
     EXPECT_STREQ("", out);
     // Doubling makes the text longer than the paths: it must be counted as well.
-    const int doubled = DelusBat_FormatText("C:\\%\\u.exe", "C:\\%", "C:\\delus.bat", out,
-                                            sizeof out);
+    const int doubled =
+        DelusBat_FormatText("C:\\%\\u.exe", "C:\\%", "C:\\delus.bat", out, sizeof out);
     EXPECT_EQ(whole + 3, doubled);  // one "%" in each of the three lines that name it
     EXPECT_EQ(0, DelusBat_FormatText("C:\\%\\u.exe", "C:\\%", "C:\\delus.bat", out, whole + 3));
     EXPECT_EQ(0, DelusBat_FormatText("", "C:\\D", "C:\\delus.bat", out, sizeof out));

@@ -22,7 +22,8 @@ struct LargeSuite {
     int packages;
     int filesPerPackage;
 
-    LargeSuite(int packageCount, int perPackage) : packages(packageCount), filesPerPackage(perPackage)
+    LargeSuite(int packageCount, int perPackage)
+        : packages(packageCount), filesPerPackage(perPackage)
     {
     }
 

@@ -68,8 +68,8 @@ struct Suite {
         for (const std::string& link : otherShortcuts)
             ASSERT_TRUE(fixture.MakeShortcut(link, otherProgram)) << link;
 
-        ASSERT_TRUE(fixture.SetIniLine("win.ini", "Desktop", "DuskWords" + unique,
-                                       "keep1 dusk keep2"));
+        ASSERT_TRUE(
+            fixture.SetIniLine("win.ini", "Desktop", "DuskWords" + unique, "keep1 dusk keep2"));
         ASSERT_TRUE(fixture.SetIniLine(iniFile, "Dusk", "Mode", "1"));
         ASSERT_TRUE(fixture.SetIniLine(iniFile, "Dusk", "Other", "2"));
         ASSERT_TRUE(fixture.SetRegistryString(HKEY_CURRENT_USER, "Dusk", "Setting", "1"));

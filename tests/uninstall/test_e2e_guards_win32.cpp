@@ -106,14 +106,30 @@ TEST(EndToEnd, AProgramFolderTheBatchCannotSpellIsLeftOemPath)
     RemoveDirectoryA(parent.c_str());
 }
 
+// A program in a drive root: its self-deletion takes the program and no folder, although
+// the root holds empty ones.
+TEST(EndToEnd, SelfDeletionFromADriveRootTakesOnlyTheProgram)
+{
+    ASSERT_TRUE(Exists("S:\\")) << "the runner maps a scratch drive S:";
+    ASSERT_TRUE(CreateDirectoryA("S:\\empty", nullptr) || Exists("S:\\empty"));
+    {
+        Uninstaller uninstaller("S:", "/S", "S:\\");
+        ASSERT_TRUE(uninstaller.WaitForExit(10000));
+        EXPECT_TRUE(WaitUntilGone(uninstaller.program(), 20000));
+        EXPECT_TRUE(WaitUntilGone("S:\\delus.bat", 10000));
+    }
+    EXPECT_TRUE(Exists("S:\\empty"));
+    RemoveDirectoryA("S:\\empty");
+}
+
 TEST(EndToEnd, RestartCompletionCopiesThenRemovesOnlyItsOwnFolder)
 {
     UninstallFixture suite(kSuiteRoot);
     const std::string folder = suite.Path("R");
     const std::string destination = suite.Path("dest.dll");
     ASSERT_TRUE(suite.MakeFile(folder + "\\new.dll", "new"));
-    ASSERT_TRUE(WriteWholeFile(folder + "\\restart.ini",
-                               "[rename]\r\n" + destination + "=new.dll\r\n"));
+    ASSERT_TRUE(
+        WriteWholeFile(folder + "\\restart.ini", "[rename]\r\n" + destination + "=new.dll\r\n"));
     // A trailing backslash is the same folder.  (Quoted, "\\\"" would be read as a quote.)
     Uninstaller uninstaller(suite.programFolder(), "/R " + folder + "\\");
     ASSERT_TRUE(uninstaller.WaitForExit(10000));
@@ -150,8 +166,8 @@ TEST(EndToEnd, RestartCompletionRefusesFoldersThatAreNotItsOwn)
         EXPECT_TRUE(Exists(suite.Path("canary.txt"))) << arguments;
         EXPECT_TRUE(Exists(uninstaller.program())) << arguments;
     }
-    for (const char* file : {"S:\\sub\\canary.txt", "S:\\sub\\restart.ini", "S:\\canary.txt",
-                             "S:\\restart.ini"})
+    for (const char* file :
+         {"S:\\sub\\canary.txt", "S:\\sub\\restart.ini", "S:\\canary.txt", "S:\\restart.ini"})
         DeleteFileA(file);
     RemoveDirectoryA("S:\\sub");
 }

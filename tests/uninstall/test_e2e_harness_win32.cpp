@@ -68,8 +68,8 @@ int RunSaverSwitch(const char* argument)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process))
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
         return -1;
     CloseHandle(process.hThread);
     DWORD code = (DWORD)-1;
@@ -198,7 +198,7 @@ bool Uninstaller::Choose(int optionId)
     if (!intro)
         return false;
     return Ui_Click(Ui_FindControl(intro, optionId, 2000), 5000) == Ui_Ok &&
-           Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok;
+        Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok;
 }
 
 bool Uninstaller::ChooseEverything()

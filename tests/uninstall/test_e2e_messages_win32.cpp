@@ -127,8 +127,7 @@ TEST(EndToEnd, ALoadFailureIsReportedAndRemovesNothing)
              suite.Section(UninstallFixture::Installed, "Overall").Set("Packages", "Core,");
              suite.Section(UninstallFixture::Installed, "Core").AddFile("Base\\saver.scr");
          }},
-        {"cycle",
-         "Couldn't load information about package Core from the uninstall data file.",
+        {"cycle", "Couldn't load information about package Core from the uninstall data file.",
          [](UninstallFixture& suite) {
              UninstallDataSection& core = suite.Section(UninstallFixture::Installed, "Core");
              core.AddFile("Base\\saver.scr");

@@ -19,8 +19,8 @@ bool RestartPrefix()
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return false;
     CloseHandle(process.hThread);
     bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
@@ -35,8 +35,8 @@ TEST(EndToEnd, RestartFinishesACompleteUninstallThatLeftAFileInUse)
     const std::string inUse = suite.Path("engine.dll");
     ASSERT_TRUE(suite.MakeFile(inUse));
     ASSERT_TRUE(suite.MakeFile(suite.Path("saver.scr")));
-    HANDLE held = CreateFileA(inUse.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileA(inUse.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     suite.Section(UninstallFixture::Installed, "Overall").Set("Packages", "Core");
     UninstallDataSection& core = suite.Section(UninstallFixture::Installed, "Core");

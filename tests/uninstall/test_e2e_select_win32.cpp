@@ -80,6 +80,33 @@ TEST(EndToEnd, RemovesOnlyTheSelectedComponents)
     EXPECT_FALSE(Exists("C:\\delus.bat"));
 }
 
+TEST(EndToEnd, SelectingNothingIsRefusedOverThePackageDialog)
+{
+    TwoPackages suite;
+    ASSERT_NO_FATAL_FAILURE(suite.LayOut());
+
+    Uninstaller uninstaller(suite.fixture.programFolder(), "");
+    ASSERT_TRUE(uninstaller.Choose(IDC_INTRO_REMOVE));
+    HWND packages = uninstaller.Window(kPackagesTitle);
+    ASSERT_TRUE(packages);
+    HWND list = Ui_FindControl(packages, IDC_PKGDLG_LIST, 2000);
+    ToggleListItem(list, 0);
+    ToggleListItem(list, 1);
+    CountText count = {Ui_FindControl(packages, IDC_PKGDLG_COUNT, 2000),
+                       "0 of 2 items will be removed"};
+    ASSERT_EQ(Ui_Ok, Ui_WaitFor(CountReads, &count, 5000));
+    ASSERT_GE(Ui_Click(Ui_FindControl(packages, IDOK, 2000), 5000), Ui_Ok);
+    UiMessageBox refused = uninstaller.Answer(IDOK);
+    EXPECT_STREQ("You have not selected anything to uninstall.", refused.text);
+    EXPECT_STREQ(kPackagesTitle, refused.caption);
+    // The dialog stays for another choice.
+    EXPECT_TRUE(IsWindowVisible(packages));
+    ASSERT_GE(Ui_Click(Ui_FindControl(packages, IDCANCEL, 2000), 5000), Ui_Ok);
+    ASSERT_TRUE(uninstaller.WaitForExit(10000));
+    EXPECT_TRUE(Exists(suite.fixture.Path("Core\\saver.scr")));
+    EXPECT_TRUE(Exists(suite.fixture.Path("Extras\\extra.dll")));
+}
+
 TEST(EndToEnd, SelectingEverythingIsACompleteUninstall)
 {
     TwoPackages suite;

@@ -48,16 +48,18 @@ TEST_F(CopyOnRestart, CopiesInFileOrderThenRemovesTheFolder)
     // With and without a trailing backslash the folder is the same.
     for (const char* suffix : {"", "\\"}) {
         ScratchFolder scratch;
-        LayOut(scratch.path(), {"R\\", "R\\new1.dll", "R\\new2.dll", "R\\sub\\",
-                                "R\\sub\\deep.txt", "dest\\", "dest\\old.dll"});
+        LayOut(scratch.path(),
+               {"R\\", "R\\new1.dll", "R\\new2.dll", "R\\sub\\", "R\\sub\\deep.txt", "dest\\",
+                "dest\\old.dll"});
         const std::string dest = scratch / "dest";
         // Two lines for old.dll: the later one wins.  A relative source is the R folder's.
         WriteWholeFile(scratch / "R\\restart.ini",
-                       "[other]\r\n" + dest + "\\never.dll=new1.dll\r\n"
-                       "[rename]\r\n" +
-                           dest + "\\old.dll=" + scratch.path() + "\\R\\new1.dll\r\n" +
-                           dest + "\\old.dll=new2.dll\r\n" +
-                           dest + "\\from-sub.txt = sub\\deep.txt \r\n"
+                       "[other]\r\n" + dest +
+                           "\\never.dll=new1.dll\r\n"
+                           "[rename]\r\n" +
+                           dest + "\\old.dll=" + scratch.path() + "\\R\\new1.dll\r\n" + dest +
+                           "\\old.dll=new2.dll\r\n" + dest +
+                           "\\from-sub.txt = sub\\deep.txt \r\n"
                            "; a comment=new1.dll\r\n"
                            "no source here\r\n" +
                            dest + "\\missing.dll=nothing.dll\r\n");
@@ -130,8 +132,8 @@ TEST_F(CopyOnRestart, RefusesRootsRelativeFormsAndFoldersThatHoldOthers)
     }
     SetCurrentDirectoryA(saved_);
     DeleteFileA(windowsCanary.c_str());
-    for (const char* file : {"S:\\sub\\canary.txt", "S:\\sub\\restart.ini", "S:\\canary.txt",
-                             "S:\\restart.ini"})
+    for (const char* file :
+         {"S:\\sub\\canary.txt", "S:\\sub\\restart.ini", "S:\\canary.txt", "S:\\restart.ini"})
         DeleteFileA(file);
     RemoveDirectoryA("S:\\sub");
 }
@@ -139,8 +141,9 @@ TEST_F(CopyOnRestart, RefusesRootsRelativeFormsAndFoldersThatHoldOthers)
 TEST_F(EmptyFolders, RemovesOnlyEmptyDirectSubFolders)
 {
     ScratchFolder scratch;
-    LayOut(scratch.path(), {"P\\", "P\\empty\\", "P\\full\\", "P\\full\\f.txt", "P\\nest\\",
-                            "P\\nest\\inner\\", "P\\.dot\\", "P\\top.txt"});
+    LayOut(scratch.path(),
+           {"P\\", "P\\empty\\", "P\\full\\", "P\\full\\f.txt", "P\\nest\\", "P\\nest\\inner\\",
+            "P\\.dot\\", "P\\top.txt"});
     RemoveEmptyFolders((scratch / "P").c_str());
     EXPECT_FALSE(Exists(scratch / "P\\empty"));
     for (const char* kept : {"P\\full\\f.txt", "P\\nest\\inner", "P\\.dot", "P\\top.txt"})

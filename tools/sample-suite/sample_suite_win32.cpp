@@ -106,8 +106,8 @@ std::vector<Item> ReadManifest()
         size_t first = line.find('|'), second = line.find('|', first + 1);
         if (first == std::string::npos || second == std::string::npos)
             continue;
-        items.push_back({line.substr(0, first) == "goes", line.substr(first + 1, second - first - 1),
-                         line.substr(second + 1)});
+        items.push_back({line.substr(0, first) == "goes",
+                         line.substr(first + 1, second - first - 1), line.substr(second + 1)});
     }
     return items;
 }
@@ -215,8 +215,9 @@ int Report()
         printf("%-8s %-6s %s%s\n", present ? "stayed" : "removed", item.kind.c_str(),
                item.what.c_str(), asExpected ? "" : "   <-- not as expected");
     }
-    printf("%s\n", unexpected ? "some items are not as a complete uninstall leaves them"
-                              : "every item is as a complete uninstall leaves it");
+    printf("%s\n",
+           unexpected ? "some items are not as a complete uninstall leaves them"
+                      : "every item is as a complete uninstall leaves it");
     return unexpected ? 1 : 0;
 }
 
@@ -251,7 +252,8 @@ public:
         UiMessageBox box = {};
         for (int i = 0; i < 600; ++i) {
             if (Ui_FindMessageBox(processId_, 0, 100, &box) == Ui_Ok &&
-                !GetDlgItem(box.window, IDC_INTRO_ADD) && !GetDlgItem(box.window, IDC_PROGRESS_BAR)) {
+                !GetDlgItem(box.window, IDC_INTRO_ADD) &&
+                !GetDlgItem(box.window, IDC_PROGRESS_BAR)) {
                 printf("message \"%s\": %s\n", box.caption, box.text);
                 Shoot(box.window, name);
                 return Ui_AnswerMessageBox(&box, button, 10000) == Ui_Ok;
@@ -301,8 +303,8 @@ int Uninstall(const char* screenshots, bool restartNow)
     if (ok) {
         driver.Shoot(intro, "1-option-dialog");
         ok = Ui_Click(Ui_FindControl(intro, IDC_INTRO_UNINSTALL, 2000), 5000) == Ui_Ok &&
-             Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok &&
-             driver.Answer(IDYES, "2-confirm-complete-uninstall");
+            Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok &&
+            driver.Answer(IDYES, "2-confirm-complete-uninstall");
     }
     if (ok) {
         if (HWND progress = driver.Dialog(IDC_PROGRESS_BAR))
