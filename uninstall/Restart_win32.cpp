@@ -133,8 +133,12 @@ int Uninstall_DoCopyOnRestart(const char* folder)
     char full[DM_MAX_PATH];
     if (!GetFullFolderPath(folder, full) || !IsDir(full))
         return UNINST_OK;
-    // The folder goes whole at the end, so it must be one that nothing else needs.
-    if (IsProtectedFolder(full, Uninstall_GetProgramFolder(), 0))
+    // The folder goes whole at the end, so it must be one that nothing else needs.  A
+    // program in a drive root has "C:" for its folder, which is that root.
+    char programFolder[DM_MAX_PATH];
+    if (!Uninstall_GetAbsoluteFolder(Uninstall_GetProgramFolder(), programFolder,
+                                     sizeof programFolder) ||
+        IsProtectedFolder(full, programFolder, 0))
         return UNINST_OK;
     char list[DM_MAX_PATH];
     if (lstrlenA(full) + 1 + lstrlenA(kRestartList) >= DM_MAX_PATH)
