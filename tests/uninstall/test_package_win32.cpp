@@ -215,8 +215,7 @@ TEST_F(TreeLoad, RefusesListsThatPromiseTooMuchOrNeverEnd)
     std::string chain;
     std::vector<std::pair<std::string, std::string>> deep;
     for (int i = 1; i <= 32; ++i)
-        deep.push_back({i == 1 ? "Overall" : "P" + std::to_string(i - 1),
-                        "P" + std::to_string(i)});
+        deep.push_back({i == 1 ? "Overall" : "P" + std::to_string(i - 1), "P" + std::to_string(i)});
     std::string many;
     for (int i = 0; i < UNINST_MAX_PACKAGE_RECORDS + 1; ++i)
         many += i ? ",Empty" : "Empty";
@@ -280,8 +279,8 @@ TEST_F(TreeLoad, KeepsFilesThatArePresentAndWhole)
     overall.AddRawEntry("File", " yes , Yikes ," + present + " , ignored");
     overall.AddFile(suite.Path("absent.dll"));
     overall.AddFile("@" + present);
-    overall.AddFile(longName);  // longer than a path holds
-    overall.AddFile(suite.programFolder());  // a folder is no file
+    overall.AddFile(longName);                      // longer than a path holds
+    overall.AddFile(suite.programFolder());         // a folder is no file
     overall.AddRawEntry("File", "n,1," + present);  // the same path again: kept twice
     overall.AddFile("Base\\" + TestProgramName());
     // Lines longer than the 2001 characters read: the path's own comma came before the
@@ -314,9 +313,9 @@ TEST_F(TreeLoad, AMissingOrMalformedFileEntryIsReportedWithItsIndexAndPackage)
 {
     struct Case {
         const char* label;
-        const char* count;         // "FileCount" of "Core"
+        const char* count;  // "FileCount" of "Core"
         std::vector<std::string> lines;
-        int index;                 // zero-based, as the message shows it
+        int index;  // zero-based, as the message shows it
     };
     const Case cases[] = {
         {"count beyond the entries", "3", {"N,N,C:\\x"}, 1},

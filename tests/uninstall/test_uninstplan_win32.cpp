@@ -58,8 +58,7 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
     Installed("Core").AddFile(suite.Path("never-installed.dll"));
     Installed("Core").AddFolder("Base\\Data", false, true);
     Installed("Core").AddSystemEdit("N,N,N,RegKey,," +
-                                    suite.RegistryPath(HKEY_CURRENT_USER, "Settings") +
-                                    ",Speed,");
+                                    suite.RegistryPath(HKEY_CURRENT_USER, "Settings") + ",Speed,");
     Installed("Gone").AddFile(suite.Path("removed-before.dll"));
     Previous("Overall").Set("Packages", "Core");
     Previous("Core").AddFile(restart, true, false).AddFile(shared);
@@ -97,9 +96,8 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
         EXPECT_TRUE(Exists(path)) << path;
     EXPECT_EQ(2u, UninstFile_GetSharedCount(shared.c_str()));
     char value[10] = "";
-    EXPECT_TRUE(GetRegistryStringValue(HKEY_CURRENT_USER,
-                                       suite.RegistrySubKey("Settings").c_str(), "Speed", value,
-                                       sizeof value));
+    EXPECT_TRUE(GetRegistryStringValue(HKEY_CURRENT_USER, suite.RegistrySubKey("Settings").c_str(),
+                                       "Speed", value, sizeof value));
 }
 
 TEST_F(UninstPlan, SaysWhenTheUninstallerWouldStop)

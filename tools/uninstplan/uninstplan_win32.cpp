@@ -101,19 +101,18 @@ bool IsIniEditPresent(const SystemEdit* edit)
 void PrintEdit(const SystemEdit* edit, int depth)
 {
     Indent(depth);
-    const bool present = edit->kind == SystemEdit_RegKey ? IsRegistryEditPresent(edit)
-                                                         : IsIniEditPresent(edit);
+    const bool present =
+        edit->kind == SystemEdit_RegKey ? IsRegistryEditPresent(edit) : IsIniEditPresent(edit);
     switch (edit->kind) {
     case SystemEdit_WinIni:
     case SystemEdit_SystemIni:
         printf("edit    %-7s %s [%s] %s: %s \"%s\"\n", present ? "present" : "absent",
-               edit->kind == SystemEdit_WinIni ? "win.ini" : "system.ini", edit->section,
-               edit->key, edit->removeLine ? "remove the line holding" : "remove the word",
-               edit->value);
+               edit->kind == SystemEdit_WinIni ? "win.ini" : "system.ini", edit->section, edit->key,
+               edit->removeLine ? "remove the line holding" : "remove the word", edit->value);
         break;
     case SystemEdit_IniFile:
-        printf("edit    %-7s %s [%s]: delete key %s\n", present ? "present" : "absent",
-               edit->file, edit->section, edit->key);
+        printf("edit    %-7s %s [%s]: delete key %s\n", present ? "present" : "absent", edit->file,
+               edit->section, edit->key);
         break;
     default:
         if (edit->key[0] == '\0')
@@ -196,9 +195,8 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
            "%lu folders, %lu system edits, %lu sub-packages\n",
            package->name, package->displayName, (unsigned long)package->fileCount,
            (unsigned long)UninstPkg_GetFileSizes(package),
-           (unsigned long)UninstPkg_GetTotalPkgsSize(package),
-           (unsigned long)package->folderCount, (unsigned long)package->editCount,
-           (unsigned long)package->childCount);
+           (unsigned long)UninstPkg_GetTotalPkgsSize(package), (unsigned long)package->folderCount,
+           (unsigned long)package->editCount, (unsigned long)package->childCount);
     if (package->description[0] != '\0') {
         Indent(depth + 1);
         printf("description: %s\n", package->description);
@@ -260,8 +258,8 @@ int main(int argc, char** argv)
     printf("data files      uninstall.inf %s, previous.inf %s\n",
            FileExists(plan.installedFile) ? "present" : "absent",
            FileExists(plan.previousFile) ? "present" : "absent");
-    printf("start menu      %s\n", plan.startMenuFolder[0] ? plan.startMenuFolder
-                                                           : "(none: no shortcut is deleted)");
+    printf("start menu      %s\n",
+           plan.startMenuFolder[0] ? plan.startMenuFolder : "(none: no shortcut is deleted)");
 
     UninstPkg root;
     memset(&root, 0, sizeof root);
