@@ -144,6 +144,30 @@ void PrintAbsentFiles(const UninstPkg* package, const char* dataFile, int depth)
     }
 }
 
+// The folder entries of a section that name no folder there, read and parsed as the
+// folder loader reads them (a line of at most 271 characters).
+void PrintAbsentFolders(const UninstPkg* package, const char* dataFile, int depth)
+{
+    const int kFolderLineSize = 272;
+    char basePath[DM_MAX_PATH];
+    UninstPkg_GetBasePath(basePath, sizeof basePath);
+    const uint32_t count = UninstData_ReadCount(dataFile, package->name, "FolderCount");
+    for (uint32_t i = 0; i < count; ++i) {
+        char line[kFolderLineSize];
+        const int length =
+            UninstData_ReadEntry(dataFile, package->name, "Folder", i, line, sizeof line);
+        UninstDir folder;
+        if (length == 0 || UninstDir_ParseEntry(line, &folder) == FOLDER_ENTRY_MALFORMED)
+            break;
+        const bool whole = length < kFolderLineSize && folder.path[0] != '\0' &&
+            Uninstall_InsertTrueBasePath(basePath, folder.path, DM_MAX_PATH);
+        if (whole && IsDir(folder.path))
+            continue;
+        Indent(depth);
+        printf("folder  absent  %s: left alone\n", whole ? folder.path : "(no whole path)");
+    }
+}
+
 bool IsInTree(const UninstPkg* package, const char* name)
 {
     for (uint32_t i = 0; i < package->childCount; ++i) {
@@ -167,6 +191,7 @@ void PrintDroppedPackage(const char* name, const char* dataFile, const Plan* pla
     printf("package %s: nothing present in %s, left out of the tree\n", name,
            dataFile == plan->installedFile ? "uninstall.inf" : "previous.inf");
     PrintAbsentFiles(&dropped, dataFile, depth + 1);
+    PrintAbsentFolders(&dropped, dataFile, depth + 1);
     if (depth < UNINST_MAX_PACKAGE_DEPTH)
         PrintDroppedPackages(&dropped, dataFile, plan, depth + 1);
 }
@@ -217,6 +242,8 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
         printf("folder  present %s: %s\n", package->folders[i].path,
                FolderAction(&package->folders[i], plan));
     }
+    PrintAbsentFolders(package, plan->installedFile, depth + 1);
+    PrintAbsentFolders(package, plan->previousFile, depth + 1);
     for (uint32_t i = 0; i < package->childCount; ++i)
         PrintPackage(&package->children[i], plan, depth + 1);
     PrintDroppedPackages(package, plan->installedFile, plan, depth + 1);
