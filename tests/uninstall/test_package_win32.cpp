@@ -5,10 +5,13 @@
 
 #include <string.h>
 
+#include "module_resources_win32.h"
+
 namespace {
 
 const char kPackageMessage[] =
     "Couldn't load information about package %s from the uninstall data file.";
+const char kMemoryMessage[] = "Couldn't get enough memory to build a list of items to uninstall.";
 const char kFileMessage[] =
     "Couldn't load information about file %d in package %s from the uninstall data file.  "
     "UNINSTALL.INF may be corrupt. Please reinstall to get a valid version of UNINSTALL.INF.";
@@ -342,6 +345,33 @@ TEST_F(TreeLoad, AMissingOrMalformedFileEntryIsReportedWithItsIndexAndPackage)
         EXPECT_EQ(0u, tree.childCount) << c.label;
         UninstPkg_SetEmpty(&tree);
     }
+}
+
+void* __cdecl RefuseRealloc(void*, size_t)
+{
+    return nullptr;
+}
+
+TEST_F(TreeLoad, MemoryThatRunsOutIsReportedOnceAndEmptiesTheTree)
+{
+    const std::string a = MakeSuiteFile("a.dll");
+    Installed("Overall").Set("Packages", "Core");
+    Installed("Core").AddFile(a);
+    ASSERT_TRUE(suite.WriteDataFiles());
+    const std::string file = suite.DataFilePath(UninstallFixture::Installed);
+    int code = 0;
+    {
+        // Every array grows through realloc; none can while the hook is in place.
+        ImportHook noMemory(GetModuleHandleA(nullptr), "realloc",
+                            reinterpret_cast<void*>(RefuseRealloc));
+        ASSERT_TRUE(noMemory.Ok());
+        code = UninstPkg_Load(&root, "Overall", file.c_str(), nullptr);
+    }
+    EXPECT_EQ(UNINST_ALREADY_REPORTED, code);
+    ASSERT_EQ(1u, boxes().size()) << "reported by the package that ran out, not above it";
+    EXPECT_EQ(kMemoryMessage, boxes()[0]);
+    EXPECT_EQ(0u, root.childCount);
+    EXPECT_EQ(nullptr, root.children);
 }
 
 TEST_F(TreeLoad, ACancelStopsTheLoadSilently)
