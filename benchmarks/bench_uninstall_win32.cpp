@@ -40,7 +40,7 @@ std::string PackageFolder(const std::string& folder, int package)
 std::string FilePath(const std::string& folder, int file)
 {
     return PackageFolder(folder, file / kFilesPerPackage) + "\\file" + std::to_string(file) +
-           ".dll";
+        ".dll";
 }
 
 bool WriteText(const std::string& path, const std::string& text)
@@ -59,8 +59,8 @@ bool WriteText(const std::string& path, const std::string& text)
 std::string DataFileText(const std::string& folder, int files, double first, double last)
 {
     const int packages = files / kFilesPerPackage;
-    std::string text = "[Overall]\r\nName=Benchmark suite\r\nStartMenu=" + folder +
-                       "\\Start Menu\r\nPackages=";
+    std::string text =
+        "[Overall]\r\nName=Benchmark suite\r\nStartMenu=" + folder + "\\Start Menu\r\nPackages=";
     for (int p = 0; p < packages; ++p)
         text += (p ? ",P" : "P") + std::to_string(p);
     text += "\r\n";
@@ -68,12 +68,12 @@ std::string DataFileText(const std::string& folder, int files, double first, dou
     const int to = static_cast<int>(last * kFilesPerPackage);
     for (int p = 0; p < packages; ++p) {
         text += "[P" + std::to_string(p) + "]\r\nName=Package " + std::to_string(p) +
-                "\r\nFileCount=" + std::to_string(to - from) + "\r\n";
+            "\r\nFileCount=" + std::to_string(to - from) + "\r\n";
         for (int i = from; i < to; ++i) {
             const int file = p * kFilesPerPackage + i;
             const char* shortcuts = file % kShortcutEvery == 0 ? "Y" : "N";
             text += "File" + std::to_string(i - from + 1) + "=N," + shortcuts + "," +
-                    FilePath(folder, file) + "\r\n";
+                FilePath(folder, file) + "\r\n";
         }
     }
     return text;
@@ -141,8 +141,8 @@ int Uninstall(int files, const std::string& folder)
     UninstPkg_RemoveFolders(&root);
     const double removeEnd = Now();
     UninstPkg_SetEmpty(&root);
-    if (code != UNINST_OK || GetFileAttributesA(FilePath(folder, files - 1).c_str()) !=
-                                 INVALID_FILE_ATTRIBUTES) {
+    if (code != UNINST_OK ||
+        GetFileAttributesA(FilePath(folder, files - 1).c_str()) != INVALID_FILE_ATTRIBUTES) {
         fprintf(stderr, "bench_uninstall: the removal did not remove the files\n");
         return 1;
     }

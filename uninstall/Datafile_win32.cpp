@@ -148,7 +148,7 @@ bool FillMap(const char* dataFile, const char* section)
 bool MapHolds(const char* dataFile, const char* section)
 {
     return g_map.filled && lstrcmpiA(g_map.dataFile, dataFile) == 0 &&
-           lstrcmpiA(g_map.section, section) == 0;
+        lstrcmpiA(g_map.section, section) == 0;
 }
 
 bool UseMap(const char* dataFile, const char* section)
@@ -193,8 +193,8 @@ void UninstData_EndLoad(void)
         ClearMap();
 }
 
-int UninstData_ReadString(const char* dataFile, const char* section, const char* key,
-                          char* out, int outSize)
+int UninstData_ReadString(const char* dataFile, const char* section, const char* key, char* out,
+                          int outSize)
 {
     if (!out || outSize <= 0)
         return 0;

@@ -77,8 +77,8 @@ bool IsBelowFolder(const char* path, const char* folder, size_t folderLength)
 // ---------------------------------------------------------------------------------
 // Tokens and counting
 
-int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir,
-                              const char* systemDir, char* path, int size)
+int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, const char* systemDir,
+                              char* path, int size)
 {
     if (!path || size <= 0)
         return 0;
@@ -213,7 +213,7 @@ void UninstPkg_SetRemoveFlags(UninstPkg* package, uint32_t value)
 int UninstPkg_IsEmpty(const UninstPkg* package)
 {
     return package->fileCount == 0 && package->childCount == 0 && package->editCount == 0 &&
-           UninstDir_AreAllDirsShared(package->folders, package->folderCount);
+        UninstDir_AreAllDirsShared(package->folders, package->folderCount);
 }
 
 uint32_t UninstPkg_GetFileSizes(const UninstPkg* package)
@@ -307,8 +307,7 @@ int UninstEntry_IsYes(const char* field)
 
 void UninstEntry_FormKey(const char* kind, uint32_t index, char key[UNINST_ENTRY_KEY_SIZE])
 {
-    snprintf(key, UNINST_ENTRY_KEY_SIZE, "%.12s%lu", kind,
-             static_cast<unsigned long>(index) + 1ul);
+    snprintf(key, UNINST_ENTRY_KEY_SIZE, "%.12s%lu", kind, static_cast<unsigned long>(index) + 1ul);
 }
 
 int UninstEntry_CopyPath(char* path, const char* field)

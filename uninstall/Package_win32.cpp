@@ -36,7 +36,7 @@ bool IsOnPathFromRoot(const TreeLoad* load, const char* name)
 bool MayLoadSubPackage(const TreeLoad* load, const char* name)
 {
     return load->depth < UNINST_MAX_PACKAGE_DEPTH && load->records < UNINST_MAX_PACKAGE_RECORDS &&
-           !IsOnPathFromRoot(load, name);
+        !IsOnPathFromRoot(load, name);
 }
 
 UninstPkg* FindChild(UninstPkg* children, uint32_t count, const char* name)
@@ -199,8 +199,8 @@ int RemoveFilesOf(UninstPkg* package, const char* startMenuFolder, uint32_t* res
                   uint32_t* progressCounter)
 {
     for (uint32_t i = 0; i < package->childCount; ++i) {
-        int code = RemoveFilesOf(&package->children[i], startMenuFolder, restartNeeded,
-                                 progressCounter);
+        int code =
+            RemoveFilesOf(&package->children[i], startMenuFolder, restartNeeded, progressCounter);
         if (code != UNINST_OK)
             return code;
         if (Uninstall_HasUserCancelled())
@@ -212,8 +212,7 @@ int RemoveFilesOf(UninstPkg* package, const char* startMenuFolder, uint32_t* res
         if (Uninstall_HasUserCancelled())
             return UNINST_USER_CANCELLED;
         for (uint32_t i = 0; i < package->fileCount; ++i) {
-            UninstFile_Remove(&package->files[i], startMenuFolder, restartNeeded,
-                              progressCounter);
+            UninstFile_Remove(&package->files[i], startMenuFolder, restartNeeded, progressCounter);
             if (Uninstall_HasUserCancelled())
                 return UNINST_USER_CANCELLED;
         }
@@ -292,8 +291,8 @@ void UninstPkg_RemoveSystemEdits(UninstPkg* package)
     RemoveSystemEditsOf(package);
 }
 
-int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
-                          uint32_t* restartNeeded, uint32_t* progressCounter)
+int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
+                          uint32_t* progressCounter)
 {
     RemovalScope scope(package);
     if (!scope.ready())

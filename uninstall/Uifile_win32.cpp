@@ -39,8 +39,8 @@ uint32_t DrawnSteps(uint32_t position)
         return 0;
     if (position > g_gauge.range)
         position = g_gauge.range;
-    const uint32_t filled = static_cast<uint32_t>(static_cast<uint64_t>(position) *
-                                                  g_gauge.width / g_gauge.range);
+    const uint32_t filled =
+        static_cast<uint32_t>(static_cast<uint64_t>(position) * g_gauge.width / g_gauge.range);
     return (filled + g_gauge.unit - 1) / g_gauge.unit;
 }
 
@@ -167,7 +167,7 @@ void FreeShortcutMap(ShortcutMap* map)
 void DeleteShortcuts(const char* startMenuFolder, const char* target)
 {
     const bool sameFolder = g_removal.depth > 0 && g_removal.hasStartMenuFolder &&
-                            lstrcmpiA(g_removal.startMenuFolder, startMenuFolder) == 0;
+        lstrcmpiA(g_removal.startMenuFolder, startMenuFolder) == 0;
     if (!sameFolder) {
         DeleteShortcutsToFile(startMenuFolder, target);
         return;
@@ -216,8 +216,7 @@ void ReadSharedCounts(SharedCounts* shared)
         IndexSharedName(shared, shared->counts[i].name, i);
         char longForm[DM_MAX_PATH];
         DWORD length = GetLongPathNameA(shared->counts[i].name, longForm, DM_MAX_PATH);
-        if (length > 0 && length < DM_MAX_PATH &&
-            lstrcmpiA(longForm, shared->counts[i].name) != 0)
+        if (length > 0 && length < DM_MAX_PATH && lstrcmpiA(longForm, shared->counts[i].name) != 0)
             IndexSharedName(shared, longForm, i);
     }
 }
@@ -278,8 +277,9 @@ bool FindSharedCount(const char* path, char* valueName, DWORD* count)
         DWORD type = 0;
         DWORD value = 0;
         DWORD size = sizeof value;
-        if (name && RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                     &size) == ERROR_SUCCESS &&
+        if (name &&
+            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                ERROR_SUCCESS &&
             type == REG_DWORD && size == sizeof value) {
             lstrcpynA(valueName, name, DM_MAX_PATH);
             *count = value;
@@ -294,8 +294,7 @@ bool FindSharedCount(const char* path, char* valueName, DWORD* count)
 void UpdateSharedCount(const char* valueName, DWORD newCount, bool remove)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return;
     if (remove)
         RegDeleteValueA(key, valueName);
@@ -440,8 +439,8 @@ void UninstProgress_End(void)
 // ---------------------------------------------------------------------------------
 // Loading
 
-int UninstFile_Load(UninstFile* file, uint32_t index, const char* section,
-                    const char* basePath, const char* dataFile)
+int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
+                    const char* dataFile)
 {
     char line[kFileLineSize];
     const int length = UninstData_ReadEntry(dataFile, section, "File", index, line, sizeof line);
@@ -467,7 +466,7 @@ int UninstFile_Load(UninstFile* file, uint32_t index, const char* section,
     }
     WIN32_FILE_ATTRIBUTE_DATA data;
     file->exists = GetFileAttributesExA(file->path, GetFileExInfoStandard, &data) &&
-                   !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     if (file->exists)
         file->size = data.nFileSizeLow;
     return UNINST_OK;

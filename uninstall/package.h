@@ -84,8 +84,8 @@ struct UninstPkg {
 // path would not fit in size - 1 (at most 259) characters or the token's folder is
 // unknown (empty), and then path is left as it was and must not be used: a cut path
 // names another file.
-int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir,
-                              const char* systemDir, char* path, int size);
+int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, const char* systemDir,
+                              char* path, int size);
 
 int CountCharInString(const char* text, char character);
 
@@ -110,10 +110,8 @@ uint32_t UninstPkg_GetTotalFiles(const UninstPkg* package);
 uint32_t UninstPkg_GetTotalSelectedFiles(const UninstPkg* package);
 
 const UninstFile* UninstFile_Find(const UninstFile* files, const char* path, uint32_t count);
-const UninstDir* UninstDir_Find(const UninstDir* folders, const UninstDir* folder,
-                                uint32_t count);
-const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edit,
-                                  uint32_t count);
+const UninstDir* UninstDir_Find(const UninstDir* folders, const UninstDir* folder, uint32_t count);
+const SystemEdit* SystemEdit_Find(const SystemEdit* edits, const SystemEdit* edit, uint32_t count);
 int UninstDir_AreAllDirsShared(const UninstDir* folders, uint32_t folderCount);
 uint32_t SystemEdit_GetKind(const char* word);
 
@@ -184,7 +182,7 @@ int UninstEntry_CopyPath(char* path, const char* field);
 uint32_t UninstEntry_ParseCount(const char* text);
 
 // Entry arrays are plain memory: released with free, the pointer and count zeroed.
-template <typename Record>
+template<typename Record>
 inline void UninstArray_Release(Record** array, uint32_t* count)
 {
     free(*array);
@@ -197,7 +195,7 @@ inline void UninstArray_Release(Record** array, uint32_t* count)
 // overflow; the array is then left as it was.  A loader starts with capacity = count,
 // so counts read from a file never decide how much is allocated.
 int UninstArray_GrowBytes(void** array, uint32_t* capacity, uint32_t count, size_t recordSize);
-template <typename Record>
+template<typename Record>
 inline int UninstArray_Grow(Record** array, uint32_t* capacity, uint32_t count)
 {
     void* block = *array;
@@ -266,8 +264,8 @@ uint32_t UninstPkg_SplitPackageList(char* list, char** names);
 // pair of enclosing quotes.  Returns the full length of the value; a result of outSize
 // or more means out holds a cut copy, which must never be used as a path.  A missing key
 // gives "" and 0.
-int UninstData_ReadString(const char* dataFile, const char* section, const char* key,
-                          char* out, int outSize);
+int UninstData_ReadString(const char* dataFile, const char* section, const char* key, char* out,
+                          int outSize);
 uint32_t UninstData_ReadCount(const char* dataFile, const char* section, const char* key);
 // Entry index (zero-based) of a kind ("File", "Folder", "SystemEdit"), as ReadString.
 int UninstData_ReadEntry(const char* dataFile, const char* section, const char* kind,
@@ -308,8 +306,8 @@ int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile
 void UninstPkg_RemoveSystemEdits(UninstPkg* package);
 // 0, -20 after a cancel, or 2 when there was no memory to learn what stays (then
 // nothing is removed).
-int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder,
-                          uint32_t* restartNeeded, uint32_t* progressCounter);
+int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
+                          uint32_t* progressCounter);
 void UninstPkg_RemoveFolders(UninstPkg* package);
 // The removal that a walk above has under way, for the file and folder removals it
 // calls; null outside a walk, when nothing is known to stay and the uninstall is not
@@ -318,8 +316,8 @@ const UninstRemoval* UninstPkg_CurrentRemoval(void);
 
 int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* section,
                        const char* dataFile, uint32_t* progressCounter);
-int UninstFile_Load(UninstFile* file, uint32_t index, const char* section,
-                    const char* basePath, const char* dataFile);
+int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
+                    const char* dataFile);
 int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded,
                       uint32_t* progressCounter);
 

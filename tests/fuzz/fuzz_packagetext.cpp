@@ -16,8 +16,8 @@ void CheckExpansion(const char* text, int size)
     if (original.size() >= sizeof path)
         return;
     strcpy(path, text);
-    const int fits = Uninstall_ExpandPathToken("C:\\Suite\\", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM",
-                                               path, size);
+    const int fits =
+        Uninstall_ExpandPathToken("C:\\Suite\\", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", path, size);
     if (!fits) {
         FUZZ_CHECK(original == path);
         return;

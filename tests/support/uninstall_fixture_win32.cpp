@@ -34,7 +34,7 @@ std::string UniqueName()
 {
     static int counter = 0;
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
-           std::to_string(GetTickCount());
+        std::to_string(GetTickCount());
 }
 
 bool MakeFolders(const std::string& path)
@@ -67,8 +67,7 @@ std::string WindowsFolderPath(const std::string& iniFile)
 // ---------------------------------------------------------------------------------
 // Sections
 
-UninstallDataSection& UninstallDataSection::Set(const std::string& key,
-                                                const std::string& value)
+UninstallDataSection& UninstallDataSection::Set(const std::string& key, const std::string& value)
 {
     lines_.emplace_back(key, value);
     return *this;
@@ -81,24 +80,23 @@ UninstallDataSection& UninstallDataSection::Line(const std::string& text)
 }
 
 UninstallDataSection& UninstallDataSection::AddRawEntry(const std::string& kind,
-                                                       const std::string& line)
+                                                        const std::string& line)
 {
     int number = ++entryCounts_[kind];
     return Set(kind + std::to_string(number), line);
 }
 
 UninstallDataSection& UninstallDataSection::AddFile(const std::string& path, bool deleteAtRestart,
-                                          bool deleteShortcuts)
+                                                    bool deleteShortcuts)
 {
-    return AddRawEntry("File", std::string(Flag(deleteAtRestart)) + "," +
-                                   Flag(deleteShortcuts) + "," + path);
+    return AddRawEntry(
+        "File", std::string(Flag(deleteAtRestart)) + "," + Flag(deleteShortcuts) + "," + path);
 }
 
 UninstallDataSection& UninstallDataSection::AddFolder(const std::string& path, bool shared,
-                                            bool removeAlways)
+                                                      bool removeAlways)
 {
-    return AddRawEntry("Folder",
-                       std::string(Flag(shared)) + "," + Flag(removeAlways) + "," + path);
+    return AddRawEntry("Folder", std::string(Flag(shared)) + "," + Flag(removeAlways) + "," + path);
 }
 
 UninstallDataSection& UninstallDataSection::AddSystemEdit(const std::string& fields)
@@ -208,8 +206,7 @@ bool UninstallFixture::MakeFile(const std::string& path, const std::string& byte
 
 bool UninstallFixture::MakeReadOnlyFile(const std::string& path, const std::string& bytes)
 {
-    return MakeFile(path, bytes) &&
-           SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+    return MakeFile(path, bytes) && SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool UninstallFixture::MakeFolder(const std::string& path)
@@ -244,15 +241,14 @@ std::string UninstallFixture::RegistryPath(HKEY root, const std::string& subKeyB
 }
 
 bool UninstallFixture::SetRegistryString(HKEY root, const std::string& subKeyBelowOwn,
-                                         const std::string& valueName,
-                                         const std::string& value)
+                                         const std::string& valueName, const std::string& value)
 {
     HKEY key;
-    if (RegCreateKeyExA(root, RegistrySubKey(subKeyBelowOwn).c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, RegistrySubKey(subKeyBelowOwn).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    LONG result = RegSetValueExA(key, valueName.empty() ? nullptr : valueName.c_str(), 0,
-                                 REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    LONG result = RegSetValueExA(key, valueName.empty() ? nullptr : valueName.c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(value.c_str()),
                                  static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
@@ -261,8 +257,8 @@ bool UninstallFixture::SetRegistryString(HKEY root, const std::string& subKeyBel
 bool UninstallFixture::SetSharedCount(const std::string& path, DWORD count)
 {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return false;
     LONG result = RegSetValueExA(key, path.c_str(), 0, REG_DWORD,
                                  reinterpret_cast<const BYTE*>(&count), sizeof count);

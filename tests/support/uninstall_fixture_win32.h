@@ -17,7 +17,7 @@
 // unless a test sets them itself.
 class UninstallDataSection {
 public:
-    explicit UninstallDataSection(std::string name) : name_(std::move(name)) {}
+    explicit UninstallDataSection(std::string name) : name_(std::move(name)) { }
 
     const std::string& name() const { return name_; }
 
@@ -89,8 +89,8 @@ public:
 
     // A line of an INI file (a bare name means the Windows folder).  The file's bytes
     // before the first change are put back at the end.
-    bool SetIniLine(const std::string& iniFile, const std::string& section,
-                    const std::string& key, const std::string& value);
+    bool SetIniLine(const std::string& iniFile, const std::string& section, const std::string& key,
+                    const std::string& value);
 
 private:
     std::string folder_;

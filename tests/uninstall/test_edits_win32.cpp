@@ -392,7 +392,10 @@ TEST_F(RegistryEditTest, PathsWithoutAKeyOrAKnownRootChangeNothing)
 {
     Create("Suite", "Speed");
     const std::string full = "HKEY_CURRENT_USER\\" + base_ + "\\Suite";
-    const std::string cutToTheKey = full + std::string(1000, '\\') + "Module";
+    // As long as an entry's field may be (1001 characters), with the key's own name in
+    // the last two, beyond what the key splitter keeps.
+    const size_t kept = SYSTEM_EDIT_TEXT_SIZE - 3;
+    const std::string cutToTheKey = full + std::string(kept - full.size(), '\\') + "Md";
     Undo({
         MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER", "", ""),
         MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\", "", ""),

@@ -22,8 +22,8 @@ bool Exists(const std::string& path)
 std::string PendingMoves()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
-                      0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
         return std::string();
     DWORD size = 0;
     RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
@@ -150,8 +150,8 @@ TEST_F(FileRemoval, WalksSubPackagesBeforeTheirParentInListOrder)
     UninstPkg_SetRemoveFlags(&root, 1);
     EXPECT_EQ(0, RemoveFiles());
     const std::string pending = PendingMoves();
-    const size_t positions[] = {pending.find(grandchild), pending.find(first),
-                                pending.find(second), pending.find(parent)};
+    const size_t positions[] = {pending.find(grandchild), pending.find(first), pending.find(second),
+                                pending.find(parent)};
     for (size_t i = 0; i < 4; ++i)
         ASSERT_NE(std::string::npos, positions[i]) << i;
     EXPECT_LT(positions[0], positions[1]);
@@ -213,12 +213,12 @@ TEST_F(FileRemoval, DeletesShortcutsOnlyWhenAskedAndTheStartMenuFolderIsKnown)
         ASSERT_TRUE(suite.MakeShortcut(desktopLink, target)) << c.label;
         ASSERT_TRUE(suite.MakeShortcut(canary, other)) << c.label;
         UninstallFixture own;  // data files of this case only
-        own.Section(UninstallFixture::Installed, "Overall").AddFile(target, false,
-                                                                    c.deleteShortcuts);
+        own.Section(UninstallFixture::Installed, "Overall")
+            .AddFile(target, false, c.deleteShortcuts);
         ASSERT_TRUE(own.WriteDataFiles());
-        ASSERT_EQ(0, UninstPkg_Load(&root, "Overall",
-                                    own.DataFilePath(UninstallFixture::Installed).c_str(),
-                                    nullptr));
+        ASSERT_EQ(0,
+                  UninstPkg_Load(&root, "Overall",
+                                 own.DataFilePath(UninstallFixture::Installed).c_str(), nullptr));
         UninstPkg_SetRemoveFlags(&root, 1);
         EXPECT_EQ(0, RemoveFiles(c.startMenuKnown ? startMenu.c_str() : nullptr)) << c.label;
         EXPECT_FALSE(Exists(target)) << c.label;

@@ -27,8 +27,8 @@ void CheckTokens(const TokenCase* cases, size_t count, const char* base = kBase)
     for (size_t i = 0; i < count; ++i) {
         char path[DM_MAX_PATH];
         strcpy(path, cases[i].path);
-        EXPECT_EQ(cases[i].result, Uninstall_ExpandPathToken(base, kWindows, kSystem, path,
-                                                             sizeof path))
+        EXPECT_EQ(cases[i].result,
+                  Uninstall_ExpandPathToken(base, kWindows, kSystem, path, sizeof path))
             << "case " << i << ": " << cases[i].path;
         EXPECT_STREQ(cases[i].expected, path) << "case " << i;
     }
@@ -142,8 +142,8 @@ TEST(EntryFields, YesIsAnInitialYOfEitherCase)
     struct {
         const char* field;
         int yes;
-    } const cases[] = {{"Y", 1}, {"y", 1}, {"Yes", 1}, {"yikes", 1}, {"N", 0}, {"", 0},
-                       {"1", 0}, {" Y", 0}, {"true", 0}};
+    } const cases[] = {{"Y", 1}, {"y", 1}, {"Yes", 1}, {"yikes", 1}, {"N", 0},
+                       {"", 0},  {"1", 0}, {" Y", 0},  {"true", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(c.yes, UninstEntry_IsYes(c.field)) << "\"" << c.field << "\"";
     EXPECT_EQ(0, UninstEntry_IsYes(nullptr));
@@ -169,9 +169,15 @@ TEST(EntryFields, CountsReadAsTheProfileFunctionsReadIntegers)
     struct {
         const char* text;
         uint32_t count;
-    } const cases[] = {{"", 0},          {"12", 12},        {" 7", 7},
-                       {"+3", 3},        {"4x", 4},         {"x4", 0},
-                       {"-1", UINT32_MAX}, {"4294967297", 1}, {"15600000", 15600000}};
+    } const cases[] = {{"", 0},
+                       {"12", 12},
+                       {" 7", 7},
+                       {"+3", 3},
+                       {"4x", 4},
+                       {"x4", 0},
+                       {"-1", UINT32_MAX},
+                       {"4294967297", 1},
+                       {"15600000", 15600000}};
     for (const auto& c : cases)
         EXPECT_EQ(c.count, UninstEntry_ParseCount(c.text)) << "\"" << c.text << "\"";
 }

@@ -5,10 +5,13 @@
 
 #include <string.h>
 
+#include "module_resources_win32.h"
+
 namespace {
 
 const char kPackageMessage[] =
     "Couldn't load information about package %s from the uninstall data file.";
+const char kMemoryMessage[] = "Couldn't get enough memory to build a list of items to uninstall.";
 const char kFileMessage[] =
     "Couldn't load information about file %d in package %s from the uninstall data file.  "
     "UNINSTALL.INF may be corrupt. Please reinstall to get a valid version of UNINSTALL.INF.";
@@ -215,8 +218,7 @@ TEST_F(TreeLoad, RefusesListsThatPromiseTooMuchOrNeverEnd)
     std::string chain;
     std::vector<std::pair<std::string, std::string>> deep;
     for (int i = 1; i <= 32; ++i)
-        deep.push_back({i == 1 ? "Overall" : "P" + std::to_string(i - 1),
-                        "P" + std::to_string(i)});
+        deep.push_back({i == 1 ? "Overall" : "P" + std::to_string(i - 1), "P" + std::to_string(i)});
     std::string many;
     for (int i = 0; i < UNINST_MAX_PACKAGE_RECORDS + 1; ++i)
         many += i ? ",Empty" : "Empty";
@@ -280,8 +282,8 @@ TEST_F(TreeLoad, KeepsFilesThatArePresentAndWhole)
     overall.AddRawEntry("File", " yes , Yikes ," + present + " , ignored");
     overall.AddFile(suite.Path("absent.dll"));
     overall.AddFile("@" + present);
-    overall.AddFile(longName);  // longer than a path holds
-    overall.AddFile(suite.programFolder());  // a folder is no file
+    overall.AddFile(longName);                      // longer than a path holds
+    overall.AddFile(suite.programFolder());         // a folder is no file
     overall.AddRawEntry("File", "n,1," + present);  // the same path again: kept twice
     overall.AddFile("Base\\" + TestProgramName());
     // Lines longer than the 2001 characters read: the path's own comma came before the
@@ -314,9 +316,9 @@ TEST_F(TreeLoad, AMissingOrMalformedFileEntryIsReportedWithItsIndexAndPackage)
 {
     struct Case {
         const char* label;
-        const char* count;         // "FileCount" of "Core"
+        const char* count;  // "FileCount" of "Core"
         std::vector<std::string> lines;
-        int index;                 // zero-based, as the message shows it
+        int index;  // zero-based, as the message shows it
     };
     const Case cases[] = {
         {"count beyond the entries", "3", {"N,N,C:\\x"}, 1},
@@ -343,6 +345,33 @@ TEST_F(TreeLoad, AMissingOrMalformedFileEntryIsReportedWithItsIndexAndPackage)
         EXPECT_EQ(0u, tree.childCount) << c.label;
         UninstPkg_SetEmpty(&tree);
     }
+}
+
+void* __cdecl RefuseRealloc(void*, size_t)
+{
+    return nullptr;
+}
+
+TEST_F(TreeLoad, MemoryThatRunsOutIsReportedOnceAndEmptiesTheTree)
+{
+    const std::string a = MakeSuiteFile("a.dll");
+    Installed("Overall").Set("Packages", "Core");
+    Installed("Core").AddFile(a);
+    ASSERT_TRUE(suite.WriteDataFiles());
+    const std::string file = suite.DataFilePath(UninstallFixture::Installed);
+    int code = 0;
+    {
+        // Every array grows through realloc; none can while the hook is in place.
+        ImportHook noMemory(GetModuleHandleA(nullptr), "realloc",
+                            reinterpret_cast<void*>(RefuseRealloc));
+        ASSERT_TRUE(noMemory.Ok());
+        code = UninstPkg_Load(&root, "Overall", file.c_str(), nullptr);
+    }
+    EXPECT_EQ(UNINST_ALREADY_REPORTED, code);
+    ASSERT_EQ(1u, boxes().size()) << "reported by the package that ran out, not above it";
+    EXPECT_EQ(kMemoryMessage, boxes()[0]);
+    EXPECT_EQ(0u, root.childCount);
+    EXPECT_EQ(nullptr, root.children);
 }
 
 TEST_F(TreeLoad, ACancelStopsTheLoadSilently)

@@ -57,9 +57,9 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
     Installed("Core").Set("Name", "Core files").AddFile("Base\\core.dll");
     Installed("Core").AddFile(suite.Path("never-installed.dll"));
     Installed("Core").AddFolder("Base\\Data", false, true);
+    Installed("Core").AddFolder("Base\\Gone");
     Installed("Core").AddSystemEdit("N,N,N,RegKey,," +
-                                    suite.RegistryPath(HKEY_CURRENT_USER, "Settings") +
-                                    ",Speed,");
+                                    suite.RegistryPath(HKEY_CURRENT_USER, "Settings") + ",Speed,");
     Installed("Gone").AddFile(suite.Path("removed-before.dll"));
     Previous("Overall").Set("Packages", "Core");
     Previous("Core").AddFile(restart, true, false).AddFile(shared);
@@ -85,6 +85,7 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
         "    file    present " + shared + " (3 bytes): keep, shared count 2 -> 1",
         "    file    absent  " + suite.Path("never-installed.dll") + ": left alone",
         "    folder  present " + folder + ": remove with all it holds",
+        "    folder  absent  " + suite.Path("Gone") + ": left alone",
         "  package Gone: nothing present in uninstall.inf, left out of the tree",
         "    file    absent  " + suite.Path("removed-before.dll") + ": left alone",
     };
@@ -97,9 +98,8 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
         EXPECT_TRUE(Exists(path)) << path;
     EXPECT_EQ(2u, UninstFile_GetSharedCount(shared.c_str()));
     char value[10] = "";
-    EXPECT_TRUE(GetRegistryStringValue(HKEY_CURRENT_USER,
-                                       suite.RegistrySubKey("Settings").c_str(), "Speed", value,
-                                       sizeof value));
+    EXPECT_TRUE(GetRegistryStringValue(HKEY_CURRENT_USER, suite.RegistrySubKey("Settings").c_str(),
+                                       "Speed", value, sizeof value));
 }
 
 TEST_F(UninstPlan, SaysWhenTheUninstallerWouldStop)

@@ -101,19 +101,18 @@ bool IsIniEditPresent(const SystemEdit* edit)
 void PrintEdit(const SystemEdit* edit, int depth)
 {
     Indent(depth);
-    const bool present = edit->kind == SystemEdit_RegKey ? IsRegistryEditPresent(edit)
-                                                         : IsIniEditPresent(edit);
+    const bool present =
+        edit->kind == SystemEdit_RegKey ? IsRegistryEditPresent(edit) : IsIniEditPresent(edit);
     switch (edit->kind) {
     case SystemEdit_WinIni:
     case SystemEdit_SystemIni:
         printf("edit    %-7s %s [%s] %s: %s \"%s\"\n", present ? "present" : "absent",
-               edit->kind == SystemEdit_WinIni ? "win.ini" : "system.ini", edit->section,
-               edit->key, edit->removeLine ? "remove the line holding" : "remove the word",
-               edit->value);
+               edit->kind == SystemEdit_WinIni ? "win.ini" : "system.ini", edit->section, edit->key,
+               edit->removeLine ? "remove the line holding" : "remove the word", edit->value);
         break;
     case SystemEdit_IniFile:
-        printf("edit    %-7s %s [%s]: delete key %s\n", present ? "present" : "absent",
-               edit->file, edit->section, edit->key);
+        printf("edit    %-7s %s [%s]: delete key %s\n", present ? "present" : "absent", edit->file,
+               edit->section, edit->key);
         break;
     default:
         if (edit->key[0] == '\0')
@@ -145,6 +144,30 @@ void PrintAbsentFiles(const UninstPkg* package, const char* dataFile, int depth)
     }
 }
 
+// The folder entries of a section that name no folder there, read and parsed as the
+// folder loader reads them (a line of at most 271 characters).
+void PrintAbsentFolders(const UninstPkg* package, const char* dataFile, int depth)
+{
+    const int kFolderLineSize = 272;
+    char basePath[DM_MAX_PATH];
+    UninstPkg_GetBasePath(basePath, sizeof basePath);
+    const uint32_t count = UninstData_ReadCount(dataFile, package->name, "FolderCount");
+    for (uint32_t i = 0; i < count; ++i) {
+        char line[kFolderLineSize];
+        const int length =
+            UninstData_ReadEntry(dataFile, package->name, "Folder", i, line, sizeof line);
+        UninstDir folder;
+        if (length == 0 || UninstDir_ParseEntry(line, &folder) == FOLDER_ENTRY_MALFORMED)
+            break;
+        const bool whole = length < kFolderLineSize && folder.path[0] != '\0' &&
+            Uninstall_InsertTrueBasePath(basePath, folder.path, DM_MAX_PATH);
+        if (whole && IsDir(folder.path))
+            continue;
+        Indent(depth);
+        printf("folder  absent  %s: left alone\n", whole ? folder.path : "(no whole path)");
+    }
+}
+
 bool IsInTree(const UninstPkg* package, const char* name)
 {
     for (uint32_t i = 0; i < package->childCount; ++i) {
@@ -168,6 +191,7 @@ void PrintDroppedPackage(const char* name, const char* dataFile, const Plan* pla
     printf("package %s: nothing present in %s, left out of the tree\n", name,
            dataFile == plan->installedFile ? "uninstall.inf" : "previous.inf");
     PrintAbsentFiles(&dropped, dataFile, depth + 1);
+    PrintAbsentFolders(&dropped, dataFile, depth + 1);
     if (depth < UNINST_MAX_PACKAGE_DEPTH)
         PrintDroppedPackages(&dropped, dataFile, plan, depth + 1);
 }
@@ -196,9 +220,8 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
            "%lu folders, %lu system edits, %lu sub-packages\n",
            package->name, package->displayName, (unsigned long)package->fileCount,
            (unsigned long)UninstPkg_GetFileSizes(package),
-           (unsigned long)UninstPkg_GetTotalPkgsSize(package),
-           (unsigned long)package->folderCount, (unsigned long)package->editCount,
-           (unsigned long)package->childCount);
+           (unsigned long)UninstPkg_GetTotalPkgsSize(package), (unsigned long)package->folderCount,
+           (unsigned long)package->editCount, (unsigned long)package->childCount);
     if (package->description[0] != '\0') {
         Indent(depth + 1);
         printf("description: %s\n", package->description);
@@ -219,6 +242,8 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
         printf("folder  present %s: %s\n", package->folders[i].path,
                FolderAction(&package->folders[i], plan));
     }
+    PrintAbsentFolders(package, plan->installedFile, depth + 1);
+    PrintAbsentFolders(package, plan->previousFile, depth + 1);
     for (uint32_t i = 0; i < package->childCount; ++i)
         PrintPackage(&package->children[i], plan, depth + 1);
     PrintDroppedPackages(package, plan->installedFile, plan, depth + 1);
@@ -260,8 +285,8 @@ int main(int argc, char** argv)
     printf("data files      uninstall.inf %s, previous.inf %s\n",
            FileExists(plan.installedFile) ? "present" : "absent",
            FileExists(plan.previousFile) ? "present" : "absent");
-    printf("start menu      %s\n", plan.startMenuFolder[0] ? plan.startMenuFolder
-                                                           : "(none: no shortcut is deleted)");
+    printf("start menu      %s\n",
+           plan.startMenuFolder[0] ? plan.startMenuFolder : "(none: no shortcut is deleted)");
 
     UninstPkg root;
     memset(&root, 0, sizeof root);
