@@ -122,6 +122,27 @@ TEST(EndToEnd, SelfDeletionFromADriveRootTakesOnlyTheProgram)
     RemoveDirectoryA("S:\\empty");
 }
 
+// Started from a drive whose root cannot take the batch (here a folder holds its name),
+// the batch goes to the root of the program's drive; a read-only program still goes.
+TEST(EndToEnd, SelfDeletionFallsBackToTheProgramsDriveAndTakesAReadOnlyProgram)
+{
+    ASSERT_TRUE(Exists("S:\\")) << "the runner maps a scratch drive S:";
+    ASSERT_TRUE(CreateDirectoryA("S:\\delus.bat", nullptr) || Exists("S:\\delus.bat"));
+    UninstallFixture suite(kSuiteRoot);
+    const std::string program = suite.Path("uninstall.exe");
+    ASSERT_TRUE(CopyFileA(Deliverable().c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(SetFileAttributesA(program.c_str(), FILE_ATTRIBUTE_READONLY));
+    {
+        Uninstaller uninstaller(suite.programFolder(), "/S", "S:\\", false);
+        ASSERT_TRUE(uninstaller.WaitForExit(10000));
+        EXPECT_TRUE(WaitUntilGone(program, 20000));
+        EXPECT_TRUE(WaitUntilGone(suite.programFolder(), 10000));
+        EXPECT_TRUE(WaitUntilGone("C:\\delus.bat", 10000));
+    }
+    EXPECT_TRUE(IsDir("S:\\delus.bat"));
+    RemoveDirectoryA("S:\\delus.bat");
+}
+
 TEST(EndToEnd, RestartCompletionCopiesThenRemovesOnlyItsOwnFolder)
 {
     UninstallFixture suite(kSuiteRoot);
