@@ -234,6 +234,8 @@ struct FolderIdentity {
 };
 // 1 when path opens as a folder; its identity then is in *identity.
 int GetFolderIdentity(const char* path, FolderIdentity* identity);
+// The same for a file: 1 when path opens as a file that is not a folder.
+int GetFileIdentity(const char* path, FolderIdentity* identity);
 int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
 
 // The folders the guard refuses, gathered once for a walk that asks about many folders

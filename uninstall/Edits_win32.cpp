@@ -105,12 +105,23 @@ void GetWordToRemove(const SystemEdit* edit, char* word, int wordSize)
         DmText_Copy(word, shortForm, wordSize);
 }
 
+// An empty key names no line, and an empty section no section; the profile functions
+// would take them for the whole section or file.
+bool NamesIniLine(const SystemEdit* edit)
+{
+    return edit->section[0] != '\0' && edit->key[0] != '\0';
+}
+
+// The same for an INI key, which also needs its file.
+bool NamesIniKey(const SystemEdit* edit)
+{
+    return edit->file[0] != '\0' && NamesIniLine(edit);
+}
+
 // Undoes one edit in the section list; true when the list changed.
 bool UndoIniEditInList(IniSectionList* list, const SystemEdit* edit)
 {
-    // An empty key names no line; the profile functions would take it for the whole
-    // section.
-    if (edit->key[0] == '\0')
+    if (!NamesIniLine(edit))
         return false;
     char word[SYSTEM_EDIT_TEXT_SIZE];
     GetWordToRemove(edit, word, sizeof word);
@@ -146,8 +157,7 @@ void UndoIniEdits(const SystemEdit* edits, uint32_t count)
 
 void SystemEdit_DeleteIniKey(const SystemEdit* edit)
 {
-    // A null key would delete the whole section; an empty one is taken the same way.
-    if (edit->file[0] == '\0' || edit->section[0] == '\0' || edit->key[0] == '\0')
+    if (!NamesIniKey(edit))
         return;
     WritePrivateProfileStringA(edit->section, edit->key, nullptr, edit->file);
 }
@@ -182,29 +192,53 @@ bool GetParentKey(const char* subKey, char* parent, int parentSize)
     return parent[0] != '\0';
 }
 
+enum { REGISTRY_ROOT_SIZE = 100, REGISTRY_SUBKEY_SIZE = 1000 };
+
+// The key an edit names, as the removal acts on it.
+struct RegistryTarget {
+    char rootName[REGISTRY_ROOT_SIZE];
+    HKEY rootKey;
+    char key[REGISTRY_SUBKEY_SIZE];  // canonical
+};
+
+bool ResolveRegistryKey(const char* keyPath, RegistryTarget* target)
+{
+    char subKey[REGISTRY_SUBKEY_SIZE];
+    if (!SplitRegistryKeyString(keyPath, target->rootName, REGISTRY_ROOT_SIZE, subKey,
+                                REGISTRY_SUBKEY_SIZE))
+        return false;
+    // A cut key is another key, often the one that holds it.
+    if (strlen(target->rootName) + 1 + strlen(subKey) != strlen(keyPath))
+        return false;
+    target->rootKey = GetMasterKeyFromString(target->rootName);
+    return target->rootKey &&
+        SystemEdit_CanonicalRegistryKey(subKey, target->key, sizeof target->key);
+}
+
+bool WouldUndoRegistryEdit(const char* keyPath, const char* valueName)
+{
+    RegistryTarget target;
+    if (!ResolveRegistryKey(keyPath, &target))
+        return false;
+    return valueName[0] != '\0' || !SystemEdit_IsKeptRegistryKey(target.rootName, target.key);
+}
+
 void SystemEdit_DeleteRegistryEdit(const char* keyPath, const char* valueName)
 {
-    enum { ROOT_SIZE = 100, SUBKEY_SIZE = 1000 };
-    char rootName[ROOT_SIZE];
-    char subKey[SUBKEY_SIZE];
-    if (!SplitRegistryKeyString(keyPath, rootName, ROOT_SIZE, subKey, SUBKEY_SIZE))
+    RegistryTarget target;
+    if (!ResolveRegistryKey(keyPath, &target))
         return;
-    // A cut key is another key, often the one that holds it.
-    if (strlen(rootName) + 1 + strlen(subKey) != strlen(keyPath))
-        return;
-    HKEY rootKey = GetMasterKeyFromString(rootName);
-    char key[SUBKEY_SIZE];
-    if (!rootKey || !SystemEdit_CanonicalRegistryKey(subKey, key, sizeof key))
-        return;
+    const char* rootName = target.rootName;
+    const char* key = target.key;
     if (valueName[0] == '\0') {
-        DeleteKeyIfAllowed(rootKey, rootName, key);
+        DeleteKeyIfAllowed(target.rootKey, rootName, key);
     } else {
-        DeleteRegValue(rootKey, key, valueName);
-        DeleteEmptyKeyIfAllowed(rootKey, rootName, key);
+        DeleteRegValue(target.rootKey, key, valueName);
+        DeleteEmptyKeyIfAllowed(target.rootKey, rootName, key);
     }
-    char parent[SUBKEY_SIZE];
+    char parent[REGISTRY_SUBKEY_SIZE];
     if (GetParentKey(key, parent, sizeof parent))
-        DeleteEmptyKeyIfAllowed(rootKey, rootName, parent);
+        DeleteEmptyKeyIfAllowed(target.rootKey, rootName, parent);
 }
 
 // Undoes edits[0], or the run of edits that begins there; the number undone.
@@ -249,4 +283,19 @@ void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount)
 {
     for (uint32_t i = 0; i < editCount;)
         i += UndoEdits(&edits[i], editCount - i);
+}
+
+int SystemEdit_WouldUndo(const SystemEdit* edit)
+{
+    switch (edit->kind) {
+    case SystemEdit_WinIni:
+    case SystemEdit_SystemIni:
+        return NamesIniLine(edit);
+    case SystemEdit_IniFile:
+        return NamesIniKey(edit);
+    case SystemEdit_RegKey:
+        return WouldUndoRegistryEdit(edit->section, edit->key);
+    default:
+        return 0;
+    }
 }

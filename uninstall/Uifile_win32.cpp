@@ -350,10 +350,52 @@ void DeleteNow(const char* path)
     }
 }
 
+}  // namespace
+
+// The identities of the files of packages that stay, gathered at the first file a walk
+// removes while something stays.
+struct UninstKeptFiles {
+    bool whole;  // every kept file there was identified
+    UninstIdentitySet identities;
+};
+
+namespace {
+
+UninstKeptFiles* GatherKeptFileIdentities(const UninstKeepSet* set)
+{
+    UninstKeptFiles* kept = static_cast<UninstKeptFiles*>(calloc(1, sizeof(UninstKeptFiles)));
+    if (!kept)
+        return nullptr;
+    kept->whole = true;
+    for (uint32_t i = 0; i < set->count && kept->whole; ++i) {
+        FolderIdentity identity;
+        // A kept file that is not there cannot be reached by another name either.
+        if (GetFileIdentity(set->paths[i], &identity) &&
+            !UninstIdentitySet_Add(&kept->identities, &identity))
+            kept->whole = false;
+    }
+    return kept;
+}
+
+// The same file may be listed under its short name by one package and its long name by
+// another, or reached through another drive letter: the spelling is compared first,
+// which settles most files, and then the file's identity.
 bool IsKeptByAnotherPackage(const char* path)
 {
-    const UninstRemoval* removal = UninstPkg_CurrentRemoval();
-    return removal && UninstKeepSet_Contains(removal->kept, path);
+    UninstRemoval* removal = UninstPkg_CurrentRemoval();
+    if (!removal || !removal->kept || removal->kept->count == 0)
+        return false;
+    if (UninstKeepSet_Contains(removal->kept, path))
+        return true;
+    if (!removal->keptFiles)
+        removal->keptFiles = GatherKeptFileIdentities(removal->kept);
+    // Without the whole set of what stays, no file is known to be free to go.
+    if (!removal->keptFiles || !removal->keptFiles->whole)
+        return true;
+    FolderIdentity identity;
+    if (!GetFileIdentity(path, &identity))
+        return IsFile(path) != 0;  // there, but not known to be another file than the kept
+    return UninstIdentitySet_Holds(&removal->keptFiles->identities, &identity) != 0;
 }
 
 void AdvanceProgress(uint32_t* progressCounter)
@@ -528,6 +570,15 @@ void UninstFile_BeginRemoval(const char* startMenuFolder)
     lstrcpynA(g_removal.startMenuFolder, g_removal.hasStartMenuFolder ? startMenuFolder : "",
               DM_MAX_PATH);
     UninstProgress_Begin();
+}
+
+void UninstFile_EndWalk(UninstRemoval* removal)
+{
+    if (!removal->keptFiles)
+        return;
+    UninstIdentitySet_Free(&removal->keptFiles->identities);
+    free(removal->keptFiles);
+    removal->keptFiles = nullptr;
 }
 
 void UninstFile_EndRemoval(void)

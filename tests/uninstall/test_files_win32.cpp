@@ -120,6 +120,48 @@ TEST_F(FileRemoval, LeavesAFileThatAPackageWhichStaysAlsoLists)
     EXPECT_FALSE(Exists(common));
 }
 
+// The platform gives real 8.3 names here, so one package can list the file by the name
+// the other package's short form stands for.
+TEST_F(FileRemoval, LeavesAKeptFileThatTheOtherPackageSpellsDifferently)
+{
+    struct Case {
+        const char* removing;  // the package that goes lists the file by its...
+        const char* keeping;   // ...and the package that stays by its...
+        bool removingShort;
+        std::string longName;
+        std::string own;
+    };
+    Case cases[] = {
+        {"Core0", "Extra0", false, "", ""},
+        {"Core1", "Extra1", true, "", ""},
+    };
+    Installed("Overall").Set("Packages", "Core0,Extra0,Core1,Extra1");
+    for (Case& c : cases) {
+        c.longName = MakeSuiteFile(std::string("common library of ") + c.removing + ".dll");
+        c.own = MakeSuiteFile(std::string(c.removing) + ".dll");
+        char shortForm[MAX_PATH];
+        const DWORD length = GetShortPathNameA(c.longName.c_str(), shortForm, MAX_PATH);
+        ASSERT_TRUE(length > 0 && length < MAX_PATH);
+        const std::string shortName = shortForm;
+        ASSERT_NE(c.longName, shortName);
+        Installed(c.removing).AddFile(c.removingShort ? shortName : c.longName).AddFile(c.own);
+        Installed(c.keeping).AddFile(c.removingShort ? c.longName : shortName);
+    }
+    LoadTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removingShort ? "short name goes, long name stays"
+                                     : "long name goes, short name stays");
+        Package(c.removing)->remove = 1;
+        EXPECT_EQ(0, RemoveFiles());
+        EXPECT_FALSE(Exists(c.own));
+        EXPECT_TRUE(Exists(c.longName)) << c.keeping << " stays and lists it";
+
+        Package(c.keeping)->remove = 1;
+        EXPECT_EQ(0, RemoveFiles());
+        EXPECT_FALSE(Exists(c.longName));
+    }
+}
+
 TEST_F(FileRemoval, LeavesRestartFilesToTheRestartWithTheDelayedMoveMade)
 {
     const std::string atRestart = MakeSuiteFile("inuse.dll");

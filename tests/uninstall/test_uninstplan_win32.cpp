@@ -102,6 +102,51 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
                                        "Speed", value, sizeof value));
 }
 
+// The engine's own answers: keys it never deletes, INI edits that name no line, folders
+// it would not empty because they hold a shared folder or are the guard's.
+TEST_F(UninstPlan, ShowsAsKeptWhatTheEngineWouldKeep)
+{
+    const std::string data = suite.Path("Data");
+    const std::string shared = suite.Path("Data\\Shared");
+    const std::string scratchData = suite.Path("Scratch");
+    for (const std::string& folder : {data, shared, scratchData})
+        ASSERT_TRUE(suite.MakeFolder(folder));
+    char windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+    Installed("Overall").Set("Packages", "Core");
+    Installed("Core")
+        .AddFolder("Base\\Data", false, true)
+        .AddFolder("Base\\Data\\Shared", true, false)
+        .AddFolder("Base\\Scratch", false, true)
+        .AddFolder("Windows", false, true)
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software,,")
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\,,")
+        .AddSystemEdit("N,N,N,WinIni,,windows,,dm.exe")
+        .AddSystemEdit("N,N,N,IniFile,C:\\dm-plan.ini,Options,,");
+    ASSERT_TRUE(suite.WriteDataFiles());
+
+    ScratchFolder scratch;
+    const std::string output = scratch / "plan.txt";
+    ASSERT_EQ(0, RunPlan(suite.programFolder(), output));
+    const std::string text = ReadWholeFile(output);
+    const std::string expected[] = {
+        "edit    present HKEY_CURRENT_USER\\Software: keep (a key that is never deleted)",
+        "edit    present HKEY_CURRENT_USER\\Software\\: keep (a key that is never deleted)",
+        "edit    absent  win.ini [windows] : left alone (no key or section named)",
+        "edit    absent  C:\\dm-plan.ini [Options] : left alone (no key or section named)",
+        "folder  present " + data +
+            ": remove if empty (it holds what stays, or is a protected folder: never emptied)",
+        "folder  present " + shared + ": keep (shared)",
+        "folder  present " + scratchData + ": remove with all it holds",
+        "folder  present " + std::string(windows) + ": keep (a protected folder)",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, text.find(line + "\r\n")) << line << "\n--- in ---\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("delete the key")) << text;
+    for (const std::string& folder : {data, shared, scratchData})
+        EXPECT_TRUE(Exists(folder)) << folder;
+}
+
 TEST_F(UninstPlan, SaysWhenTheUninstallerWouldStop)
 {
     Installed("Overall").Set("Packages", "Core,");
