@@ -352,34 +352,75 @@ void DeleteNow(const char* path)
 
 }  // namespace
 
-// The identities of the files of packages that stay, gathered at the first file a walk
-// removes while something stays.
+// What is known of the files of packages that stay, gathered at the first file a walk
+// removes while something stays: their identities, and the hashes of the names their
+// last component goes by (as listed, long and short), which tell the files that may be
+// one of them from the many that cannot, without opening each.
 struct UninstKeptFiles {
     bool whole;  // every kept file there was identified
     UninstIdentitySet identities;
+    UninstHashIndex names;  // hashes only; a false match costs one identity check
 };
 
 namespace {
 
-UninstKeptFiles* GatherKeptFileIdentities(const UninstKeepSet* set)
+// The hash of path's last component as the file system matches it: without regard to
+// case, and without the trailing dots and blanks that it drops.
+uint32_t HashOfLastComponent(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; p = DmText_Next(p)) {
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    }
+    char bare[DM_MAX_PATH];
+    DmText_Copy(bare, name, sizeof bare);
+    size_t length = strlen(bare);
+    while (length > 0 && (bare[length - 1] == '.' || bare[length - 1] == ' '))
+        bare[--length] = '\0';
+    return UninstText_HashNoCase(bare, 0);
+}
+
+bool AddKeptFile(UninstKeptFiles* kept, const char* path)
+{
+    FolderIdentity identity;
+    // A kept file that is not there cannot be reached by another name either.
+    if (!GetFileIdentity(path, &identity))
+        return true;
+    UninstHashIndex_Add(&kept->names, HashOfLastComponent(path), 0);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        UninstHashIndex_Add(&kept->names, HashOfLastComponent(found.cFileName), 0);
+        if (found.cAlternateFileName[0] != '\0')
+            UninstHashIndex_Add(&kept->names, HashOfLastComponent(found.cAlternateFileName), 0);
+        FindClose(search);
+    }
+    return UninstIdentitySet_Add(&kept->identities, &identity) != 0;
+}
+
+UninstKeptFiles* GatherKeptFiles(const UninstKeepSet* set)
 {
     UninstKeptFiles* kept = static_cast<UninstKeptFiles*>(calloc(1, sizeof(UninstKeptFiles)));
     if (!kept)
         return nullptr;
-    kept->whole = true;
-    for (uint32_t i = 0; i < set->count && kept->whole; ++i) {
-        FolderIdentity identity;
-        // A kept file that is not there cannot be reached by another name either.
-        if (GetFileIdentity(set->paths[i], &identity) &&
-            !UninstIdentitySet_Add(&kept->identities, &identity))
-            kept->whole = false;
-    }
+    // Three names a file at most.
+    kept->whole =
+        set->count <= UINT32_MAX / 3 && UninstHashIndex_Init(&kept->names, set->count * 3);
+    for (uint32_t i = 0; i < set->count && kept->whole; ++i)
+        kept->whole = AddKeptFile(kept, set->paths[i]);
     return kept;
 }
 
+bool MayBeKeptFile(const UninstKeptFiles* kept, const char* path)
+{
+    uint32_t cursor = 0;
+    return UninstHashIndex_Next(&kept->names, HashOfLastComponent(path), &cursor) != UINT32_MAX;
+}
+
 // The same file may be listed under its short name by one package and its long name by
-// another, or reached through another drive letter: the spelling is compared first,
-// which settles most files, and then the file's identity.
+// another, or reached through another drive letter or a folder's short name: after the
+// spelling, a file that goes by one of the kept files' names is compared by identity.
 bool IsKeptByAnotherPackage(const char* path)
 {
     UninstRemoval* removal = UninstPkg_CurrentRemoval();
@@ -388,14 +429,17 @@ bool IsKeptByAnotherPackage(const char* path)
     if (UninstKeepSet_Contains(removal->kept, path))
         return true;
     if (!removal->keptFiles)
-        removal->keptFiles = GatherKeptFileIdentities(removal->kept);
-    // Without the whole set of what stays, no file is known to be free to go.
-    if (!removal->keptFiles || !removal->keptFiles->whole)
+        removal->keptFiles = GatherKeptFiles(removal->kept);
+    const UninstKeptFiles* kept = removal->keptFiles;
+    // Without the whole picture of what stays, no file is known to be free to go.
+    if (!kept || !kept->whole)
         return true;
+    if (!MayBeKeptFile(kept, path))
+        return false;
     FolderIdentity identity;
     if (!GetFileIdentity(path, &identity))
         return IsFile(path) != 0;  // there, but not known to be another file than the kept
-    return UninstIdentitySet_Holds(&removal->keptFiles->identities, &identity) != 0;
+    return UninstIdentitySet_Holds(&kept->identities, &identity) != 0;
 }
 
 void AdvanceProgress(uint32_t* progressCounter)
@@ -577,6 +621,7 @@ void UninstFile_EndWalk(UninstRemoval* removal)
     if (!removal->keptFiles)
         return;
     UninstIdentitySet_Free(&removal->keptFiles->identities);
+    UninstHashIndex_Free(&removal->keptFiles->names);
     free(removal->keptFiles);
     removal->keptFiles = nullptr;
 }
