@@ -94,49 +94,20 @@ struct FileRemoval {
 };
 FileRemoval g_removal;
 
-void AddShortcutsOfFolder(ShortcutMap* map, const char* folder)
+void AddShortcut(const char* link, const char* target, void* context)
 {
-    char pattern[DM_MAX_PATH];
-    BuildPathFromDirAndFname(folder, "*.lnk", pattern, DM_MAX_PATH);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
+    ShortcutMap* map = static_cast<ShortcutMap*>(context);
+    if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
         return;
-    const int folderLength = lstrlenA(folder);
-    do {
-        // A cut name would be another shortcut's.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            folderLength + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
-            continue;
-        if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
-            break;
-        Shortcut* shortcut = &map->shortcuts[map->count];
-        BuildPathFromDirAndFname(folder, found.cFileName, shortcut->link, DM_MAX_PATH);
-        // A shortcut that cannot be read is not known to point anywhere, so it stays.
-        if (!ResolveShortcut(nullptr, shortcut->link, shortcut->target, DM_MAX_PATH))
-            continue;
-        TrimString(shortcut->target);
-        ++map->count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    Shortcut* shortcut = &map->shortcuts[map->count++];
+    DmText_Copy(shortcut->link, link, sizeof shortcut->link);
+    DmText_Copy(shortcut->target, target, sizeof shortcut->target);
 }
 
 void BuildShortcutMap(ShortcutMap* map, const char* startMenuFolder)
 {
     map->built = true;
-    char folder[DM_MAX_PATH];
-    UINT length = GetWindowsDirectoryA(folder, DM_MAX_PATH);
-    if (length > 0 && length < DM_MAX_PATH)
-        AddShortcutsOfFolder(map, folder);
-    // A folder whose path was not had is not searched: an empty path would mean the
-    // root of the current drive.
-    const int shellFolders[] = {CSIDL_STARTUP, CSIDL_DESKTOPDIRECTORY};
-    for (int folderId : shellFolders) {
-        folder[0] = '\0';
-        if (GetSpecialFolderPath(folderId, folder, DM_MAX_PATH) && folder[0] != '\0')
-            AddShortcutsOfFolder(map, folder);
-    }
-    AddShortcutsOfFolder(map, startMenuFolder);
+    ForEachShortcutToCheck(startMenuFolder, AddShortcut, map);
     if (!UninstHashIndex_Init(&map->byTarget, map->count))
         return;
     for (uint32_t i = 0; i < map->count; ++i)
