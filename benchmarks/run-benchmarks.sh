@@ -65,14 +65,18 @@ least() {
 }
 echo
 echo "uninstall: N files in N/100 packages, both data files, half the entries in both"
-printf '%8s %9s %9s %9s %9s %12s\n' N load_s remove_s floor_s ratio growth
+printf '%8s %9s %9s %10s %9s %9s %12s\n' N load_s remove_s partial_s floor_s ratio growth
 previous_total=""
 for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
-  load="" remove="" floor=""
+  load="" remove="" partial="" floor=""
   for _ in $(seq "${BENCH_UNINSTALL_RUNS:-3}"); do
     rm -rf "$bench_unix"
     bench_step layout "$n" "$bench_dir" >/dev/null
     figures=$(bench_step uninstall "$n" "$bench_dir")
+    rm -rf "$bench_unix"
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    partial=$(least "$partial" \
+      "$(bench_step partial "$n" "$bench_dir" | awk '/^remove/ {print $2}')")
     bench_step layout "$n" "$bench_dir" >/dev/null
     load=$(least "$load" "$(echo "$figures" | awk '/^load/ {print $2}')")
     remove=$(least "$remove" "$(echo "$figures" | awk '/^remove/ {print $2}')")
@@ -83,10 +87,13 @@ for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
   ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", t / f}')
   growth=$(awk -v t="$total" -v p="$previous_total" \
     'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
-  printf '%8s %9s %9s %9s %9s %12s\n' "$n" "$load" "$remove" "$floor" "$ratio" "$growth"
+  printf '%8s %9s %9s %10s %9s %9s %12s\n' "$n" "$load" "$remove" "$partial" "$floor" "$ratio" \
+    "$growth"
   previous_total=$total
 done
-echo "ratio: (load + removal) / floor; growth: load + removal against the N before"
+echo "partial: the removal when the first package stays (its 100 files are kept, every other"
+echo "file is checked against them); ratio: (load + removal) / floor; growth: load + removal"
+echo "against the N before"
 
 # The uninstaller's folders and system edits: N of each in N / 40 packages, both data
 # files, half the entries in both; each step its own process from a stopped wineserver.
