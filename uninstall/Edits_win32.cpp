@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "entries.h"
 #include "package.h"
 #include "uninstall.h"
 
@@ -13,27 +14,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------
 // Loading
-
-bool IsEarlierEdit(const SystemEdit* edits, const UninstHashIndex* earlier, const SystemEdit* edit)
-{
-    const uint32_t hash = SystemEdit_Hash(edit);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
-        if (SystemEdit_Find(&edits[i], edit, 1))
-            return true;
-    }
-    return false;
-}
-
-bool IndexEarlier(const SystemEdit* edits, uint32_t count, UninstHashIndex* index)
-{
-    if (!UninstHashIndex_Init(index, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        UninstHashIndex_Add(index, SystemEdit_Hash(&edits[i]), i);
-    return true;
-}
 
 // Entry index + 1 of section into edit; *keep is cleared for an entry whose line or INI
 // file name does not fit, since a cut one names another file or key.
@@ -55,34 +35,23 @@ int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
     return UNINST_OK;
 }
 
-int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount, const char* section,
-                const char* dataFile)
-{
-    const uint32_t present = *editCount;
-    UninstHashIndex earlier;
-    if (!IndexEarlier(*edits, present, &earlier))
-        return UNINST_ERR_NO_MEMORY;
-    uint32_t used = present;
-    uint32_t capacity = present;
-    int code = UNINST_OK;
-    for (uint32_t index = 0; index < entryCount; ++index) {
-        SystemEdit edit;
-        bool keep = false;
-        code = SystemEdit_Load(&edit, section, dataFile, index, &keep);
-        if (code != UNINST_OK)
-            break;
-        if (!keep || IsEarlierEdit(*edits, &earlier, &edit))
-            continue;
-        if (!UninstArray_Grow(edits, &capacity, used)) {
-            code = UNINST_ERR_NO_MEMORY;
-            break;
-        }
-        (*edits)[used++] = edit;
+struct EditEntries {
+    const char* section;
+    const char* dataFile;
+
+    uint32_t Hash(const SystemEdit& edit) const { return SystemEdit_Hash(&edit); }
+    bool IsSame(const SystemEdit& a, const SystemEdit& b) const
+    {
+        return SystemEdit_Find(&a, &b, 1) != nullptr;
     }
-    UninstHashIndex_Free(&earlier);
-    *editCount = used;
-    return code;
-}
+    int Load(SystemEdit* edit, uint32_t index, bool* keep)
+    {
+        return SystemEdit_Load(edit, section, dataFile, index, keep);
+    }
+    // An edit listed again is undone once.
+    void Merge(SystemEdit*, const SystemEdit&) const { }
+    bool StopsOnCancel() const { return false; }
+};
 
 // ---------------------------------------------------------------------------------
 // INI files
@@ -273,7 +242,8 @@ int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* sect
     uint32_t entryCount = UninstData_ReadCount(dataFile, section, "SystemEditCount");
     if (entryCount == 0)
         return UNINST_OK;
-    int code = LoadEntries(edits, editCount, entryCount, section, dataFile);
+    EditEntries entries = {section, dataFile};
+    int code = UninstEntries_Load(edits, editCount, entryCount, entries);
     if (code != UNINST_OK)
         SystemEdit_FreeList(edits, editCount);
     return code;

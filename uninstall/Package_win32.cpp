@@ -187,26 +187,18 @@ private:
     bool ready_;
 };
 
-void RemoveSystemEditsOf(UninstPkg* package)
+// Depth first, sub-packages before their parent, acting on the marked ones; a cancel
+// stops the walk.
+template<typename Action>
+void WalkMarkedPackages(UninstPkg* package, Action act)
 {
     for (uint32_t i = 0; i < package->childCount; ++i) {
-        RemoveSystemEditsOf(&package->children[i]);
+        WalkMarkedPackages(&package->children[i], act);
         if (Uninstall_HasUserCancelled())
             return;
     }
     if (package->remove)
-        SystemEdit_DeleteEdits(package->edits, package->editCount);
-}
-
-void RemoveFoldersOf(UninstPkg* package)
-{
-    for (uint32_t i = 0; i < package->childCount; ++i) {
-        RemoveFoldersOf(&package->children[i]);
-        if (Uninstall_HasUserCancelled())
-            return;
-    }
-    if (package->remove)
-        UninstDir_RemoveFolders(package->folders, package->folderCount);
+        act(package);
 }
 
 int RemoveFilesOf(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
@@ -321,7 +313,9 @@ void UninstPkg_EndPlan(void)
 
 void UninstPkg_RemoveSystemEdits(UninstPkg* package)
 {
-    RemoveSystemEditsOf(package);
+    WalkMarkedPackages(package, [](UninstPkg* marked) {
+        SystemEdit_DeleteEdits(marked->edits, marked->editCount);
+    });
 }
 
 int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
@@ -339,6 +333,9 @@ int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint3
 void UninstPkg_RemoveFolders(UninstPkg* package)
 {
     RemovalScope scope(package);
-    if (scope.ready())
-        RemoveFoldersOf(package);
+    if (scope.ready()) {
+        WalkMarkedPackages(package, [](UninstPkg* marked) {
+            UninstDir_RemoveFolders(marked->folders, marked->folderCount);
+        });
+    }
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "entries.h"
 #include "package.h"
 #include "uninstall.h"
 
@@ -14,33 +15,6 @@ namespace {
 // Loading
 
 enum { FOLDER_LINE_SIZE = 272 };
-
-uint32_t HashOfFolder(const UninstDir* folder)
-{
-    return UninstText_HashNoCase(folder->path, 0);
-}
-
-// The record of an earlier load with the same path, or null.
-UninstDir* FindEarlier(UninstDir* folders, const UninstHashIndex* earlier, const UninstDir* folder)
-{
-    const uint32_t hash = HashOfFolder(folder);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
-        if (UninstDir_Find(&folders[i], folder, 1))
-            return &folders[i];
-    }
-    return nullptr;
-}
-
-bool IndexEarlier(const UninstDir* folders, uint32_t count, UninstHashIndex* index)
-{
-    if (!UninstHashIndex_Init(index, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        UninstHashIndex_Add(index, HashOfFolder(&folders[i]), i);
-    return true;
-}
 
 // Entry index + 1 of section into folder.  exists stays 0 for a folder that is not
 // there, and for one whose line or path does not fit: a cut path names another folder.
@@ -64,43 +38,28 @@ int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section, const
     return UNINST_OK;
 }
 
-int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
-                const char* section, const char* dataFile)
-{
+struct FolderEntries {
+    const char* section;
+    const char* dataFile;
     char basePath[DM_MAX_PATH];
-    UninstPkg_GetBasePath(basePath, sizeof basePath);
-    const uint32_t present = *folderCount;
-    UninstHashIndex earlier;
-    if (!IndexEarlier(*folders, present, &earlier))
-        return UNINST_ERR_NO_MEMORY;
-    uint32_t used = present;
-    uint32_t capacity = present;
-    int code = UNINST_OK;
-    for (uint32_t index = 0; index < entryCount; ++index) {
-        UninstDir folder;
-        code = UninstDir_Load(&folder, index, section, dataFile, basePath);
-        if (code != UNINST_OK)
-            break;
-        if (folder.exists) {
-            UninstDir* existing = FindEarlier(*folders, &earlier, &folder);
-            if (existing) {
-                UninstDir_MergeDuplicate(existing, &folder);
-            } else if (UninstArray_Grow(folders, &capacity, used)) {
-                (*folders)[used++] = folder;
-            } else {
-                code = UNINST_ERR_NO_MEMORY;
-                break;
-            }
-        }
-        if (Uninstall_HasUserCancelled()) {
-            code = UNINST_USER_CANCELLED;
-            break;
-        }
+
+    uint32_t Hash(const UninstDir& folder) const { return UninstText_HashNoCase(folder.path, 0); }
+    bool IsSame(const UninstDir& a, const UninstDir& b) const
+    {
+        return UninstDir_Find(&a, &b, 1) != nullptr;
     }
-    UninstHashIndex_Free(&earlier);
-    *folderCount = used;
-    return code;
-}
+    int Load(UninstDir* folder, uint32_t index, bool* keep)
+    {
+        const int code = UninstDir_Load(folder, index, section, dataFile, basePath);
+        *keep = folder->exists != 0;
+        return code;
+    }
+    void Merge(UninstDir* earlier, const UninstDir& later) const
+    {
+        UninstDir_MergeDuplicate(earlier, &later);
+    }
+    bool StopsOnCancel() const { return true; }
+};
 
 // ---------------------------------------------------------------------------------
 // What a removal must leave: the guard's folders, and the folders that hold an entry of
@@ -308,7 +267,9 @@ int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* se
     uint32_t entryCount = UninstData_ReadCount(dataFile, section, "FolderCount");
     if (entryCount == 0)
         return UNINST_OK;
-    int code = LoadEntries(folders, folderCount, entryCount, section, dataFile);
+    FolderEntries entries = {section, dataFile, ""};
+    UninstPkg_GetBasePath(entries.basePath, sizeof entries.basePath);
+    int code = UninstEntries_Load(folders, folderCount, entryCount, entries);
     if (code != UNINST_OK)
         UninstDir_FreeList(folders, folderCount);
     return code;
