@@ -2,6 +2,7 @@
 // what a complete uninstall would do, and nothing on the machine changed by it.
 #include "engine_test_win32.h"
 
+#include "test_process_win32.h"
 #include "test_scratch_win32.h"
 
 namespace {
@@ -21,25 +22,21 @@ long RunPlan(const std::string& folder, const std::string& outputFile)
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE)
         return -1;
-    std::string commandLine = "\"" + ProgramFolder() + "uninstplan.exe\" \"" + folder + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &process);
+    ChildProcess plan;
+    ChildProcess::Options options;
+    options.output = output;
+    plan.Start("\"" + ProgramFolder() + "uninstplan.exe\" \"" + folder + "\"", options);
     CloseHandle(output);
-    if (!started)
-        return -1;
-    DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return (long)code;
+    return plan.started() ? static_cast<long>(plan.ExitCode(30000)) : -1;
+}
+
+// uninstplan's output on folder; its exit code goes to *code.
+std::string Plan(const std::string& folder, long* code)
+{
+    ScratchFolder scratch;
+    const std::string output = scratch / "plan.txt";
+    *code = RunPlan(folder, output);
+    return ReadWholeFile(output);
 }
 
 using UninstPlan = EngineTest;
@@ -65,10 +62,9 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
     Previous("Core").AddFile(restart, true, false).AddFile(shared);
     ASSERT_TRUE(suite.WriteDataFiles());
 
-    ScratchFolder scratch;
-    const std::string output = scratch / "plan.txt";
-    ASSERT_EQ(0, RunPlan(suite.programFolder(), output));
-    const std::string text = ReadWholeFile(output);
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    ASSERT_EQ(0, code) << text;
     const std::string expected[] = {
         "program folder  " + suite.programFolder(),
         "data files      uninstall.inf present, previous.inf present",
@@ -125,10 +121,9 @@ TEST_F(UninstPlan, ShowsAsKeptWhatTheEngineWouldKeep)
         .AddSystemEdit("N,N,N,IniFile,C:\\dm-plan.ini,Options,,");
     ASSERT_TRUE(suite.WriteDataFiles());
 
-    ScratchFolder scratch;
-    const std::string output = scratch / "plan.txt";
-    ASSERT_EQ(0, RunPlan(suite.programFolder(), output));
-    const std::string text = ReadWholeFile(output);
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    ASSERT_EQ(0, code) << text;
     const std::string expected[] = {
         "edit    present HKEY_CURRENT_USER\\Software: keep (a key that is never deleted)",
         "edit    present HKEY_CURRENT_USER\\Software\\: keep (a key that is never deleted)",
@@ -151,12 +146,12 @@ TEST_F(UninstPlan, SaysWhenTheUninstallerWouldStop)
 {
     Installed("Overall").Set("Packages", "Core,");
     ASSERT_TRUE(suite.WriteDataFiles());
-    ScratchFolder scratch;
-    const std::string output = scratch / "plan.txt";
-    EXPECT_EQ(2, RunPlan(suite.programFolder(), output));
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    EXPECT_EQ(2, code);
     EXPECT_NE(std::string::npos,
-              ReadWholeFile(output).find("uninstplan: Couldn't load information about package "
-                                         "Overall from the uninstall data file."));
+              text.find("uninstplan: Couldn't load information about package "
+                        "Overall from the uninstall data file."));
 }
 
 }  // namespace
