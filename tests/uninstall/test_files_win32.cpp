@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "module_resources_win32.h"
+#include "test_pending_moves_win32.h"
 #include "uidriver.h"
 
 namespace {
@@ -16,23 +17,6 @@ const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Sha
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The delayed moves the platform has recorded, as one string of NUL-separated names.
-std::string PendingMoves()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
-        return std::string();
-    DWORD size = 0;
-    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
-    std::string data(size, '\0');
-    if (size > 0)
-        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&data[0]), &size);
-    RegCloseKey(key);
-    return data;
 }
 
 bool HasSharedCount(const std::string& name, DWORD* count)
@@ -171,7 +155,7 @@ TEST_F(FileRemoval, LeavesRestartFilesToTheRestartWithTheDelayedMoveMade)
     EXPECT_EQ(0, RemoveFiles());
     EXPECT_TRUE(Exists(atRestart)) << "not touched now";
     EXPECT_EQ(1u, restartNeeded);
-    std::string pending = PendingMoves();
+    std::string pending = ReadPendingMovesValue();
     std::string recorded = "\\??\\" + atRestart;
     EXPECT_NE(std::string::npos, pending.find(recorded + '\0' + '\0')) << "a deletion of it";
 }
@@ -191,7 +175,7 @@ TEST_F(FileRemoval, WalksSubPackagesBeforeTheirParentInListOrder)
     LoadTree();
     UninstPkg_SetRemoveFlags(&root, 1);
     EXPECT_EQ(0, RemoveFiles());
-    const std::string pending = PendingMoves();
+    const std::string pending = ReadPendingMovesValue();
     const size_t positions[] = {pending.find(grandchild), pending.find(first), pending.find(second),
                                 pending.find(parent)};
     for (size_t i = 0; i < 4; ++i)
