@@ -55,10 +55,16 @@ ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # work on the machine only ever adds time.  BENCH_UNINSTALL_SIZES chooses the N.
 bench_dir='C:\bench-uninstall'
 bench_unix=$WINEPREFIX/drive_c/bench-uninstall
-bench_step() {
-  (cd "$scratch/bin" && wine 'T:\bench_uninstall.exe' "$@")
+# One step of a benchmark as its own process, from a stopped wineserver.
+wine_step() {
+  (cd "$scratch/bin" && wine "$@")
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
+}
+bench_step() { wine_step 'T:\bench_uninstall.exe' "$@"; }
+# A total against the one of the N before, or "-" for the first N.
+growth() {
+  awk -v t="$1" -v p="$2" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}'
 }
 least() {
   awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b + 0 < a + 0) print b; else print a}'
@@ -85,8 +91,7 @@ for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
   rm -rf "$bench_unix"
   total=$(awk -v a="$load" -v b="$remove" 'BEGIN {print a + b}')
   ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", t / f}')
-  growth=$(awk -v t="$total" -v p="$previous_total" \
-    'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  growth=$(growth "$total" "$previous_total")
   printf '%8s %9s %9s %10s %9s %9s %12s\n' "$n" "$load" "$remove" "$partial" "$floor" "$ratio" \
     "$growth"
   previous_total=$total
@@ -104,11 +109,7 @@ mkdir -p "$scratch/bin/edits"
 cp "$win32/bin/bench_edits.exe" "$scratch/bin/edits/"
 edits_dir='C:\bench-edits'
 edits_unix=$WINEPREFIX/drive_c/bench-edits
-edits_step() {
-  (cd "$scratch/bin" && wine 'T:\edits\bench_edits.exe' "$@")
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w
-}
+edits_step() { wine_step 'T:\edits\bench_edits.exe' "$@"; }
 echo
 echo "folders and system edits: N of each in N/40 packages, both data files, half in both"
 printf '%8s %9s %9s %10s %9s %12s\n' N load_s edits_s folders_s floor_s growth
@@ -125,7 +126,7 @@ for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
   edits=$(echo "$figures" | awk '/^edits/ {print $2}')
   folders=$(echo "$figures" | awk '/^folders/ {print $2}')
   total=$(awk -v a="$load" -v b="$edits" -v c="$folders" 'BEGIN {print a + b + c}')
-  growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  growth=$(growth "$total" "$previous_total")
   printf '%8s %9s %9s %10s %9s %12s\n' "$n" "$load" "$edits" "$folders" "$floor" "$growth"
   previous_total=$total
 done
