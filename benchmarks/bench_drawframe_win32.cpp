@@ -2,6 +2,7 @@
 // host calls it.  The pixel writes per frame come from the same animation on a counting
 // surface.
 #include "bench_counting_surface.h"
+#include "bench_harness_win32.h"
 #include "dibcanvas_win32.h"
 #include "displaymodule_win32.h"
 #include "hostsession_win32.h"
@@ -14,14 +15,6 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 20000;
-
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
 
 } // namespace
 
@@ -38,11 +31,11 @@ int main(int argc, char** argv)
     const int32_t values[3] = {27, 34, 1};
     HostSession session;
     HostSession_Begin(&session, module.entry, canvas.Dc(), kWidth, kHeight, values, 3);
-    double start = Now();
+    double start = BenchNow();
     for (int i = 0; i < kFrames; ++i)
         HostSession_Send(&session, ModuleMessage_DrawFrame);
     GdiFlush();
-    double seconds = Now() - start;
+    double seconds = BenchNow() - start;
     HostSession_Send(&session, ModuleMessage_End);
     DisplayModule_Free(&module);
 

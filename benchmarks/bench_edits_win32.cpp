@@ -14,7 +14,9 @@
 
 #include <string>
 
+#include "bench_harness_win32.h"
 #include "package.h"
+#include "test_scratch_win32.h"
 #include "uninstall.h"
 
 namespace {
@@ -22,15 +24,6 @@ namespace {
 const int kEntriesPerPackage = 40;  // folders, and as many system edits
 const int kWordsPerLine = 10;
 const char kRegistryKey[] = "Software\\Duskmere Bench";
-
-double Now()
-{
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::string FolderPath(const std::string& folder, int entry)
 {
@@ -100,18 +93,6 @@ std::string DataFileText(const std::string& folder, int n, double first, double 
     return text;
 }
 
-bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == text.size();
-}
-
 int Layout(int n, const std::string& folder)
 {
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -140,9 +121,9 @@ int Layout(int n, const std::string& folder)
     }
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
-    if (!WriteText(std::string(windows) + "\\system.ini", systemIni) ||
-        !WriteText(folder + "\\uninstall.inf", DataFileText(folder, n, 0.0, 0.75)) ||
-        !WriteText(folder + "\\previous.inf", DataFileText(folder, n, 0.25, 1.0)))
+    if (!WriteWholeFile(std::string(windows) + "\\system.ini", systemIni) ||
+        !WriteWholeFile(folder + "\\uninstall.inf", DataFileText(folder, n, 0.0, 0.75)) ||
+        !WriteWholeFile(folder + "\\previous.inf", DataFileText(folder, n, 0.25, 1.0)))
         return 1;
     return 0;
 }
@@ -155,11 +136,11 @@ int Run(int n, const std::string& folder)
     const std::string previous = folder + "\\previous.inf";
     UninstPkg root;
     memset(&root, 0, sizeof root);
-    const double loadStart = Now();
+    const double loadStart = BenchNow();
     int code = UninstPkg_Load(&root, "Overall", installed.c_str(), nullptr);
     if (code == UNINST_OK)
         code = UninstPkg_Load(&root, "Overall", previous.c_str(), nullptr);
-    const double loadEnd = Now();
+    const double loadEnd = BenchNow();
     uint32_t folders = 0;
     uint32_t edits = 0;
     for (uint32_t i = 0; i < root.childCount; ++i) {
@@ -173,11 +154,11 @@ int Run(int n, const std::string& folder)
         return 1;
     }
     UninstPkg_SetRemoveFlags(&root, 1);
-    const double editsStart = Now();
+    const double editsStart = BenchNow();
     UninstPkg_RemoveSystemEdits(&root);
-    const double editsEnd = Now();
+    const double editsEnd = BenchNow();
     UninstPkg_RemoveFolders(&root);
-    const double foldersEnd = Now();
+    const double foldersEnd = BenchNow();
     UninstPkg_SetEmpty(&root);
     if (DoesRegKeyExistEx(HKEY_CURRENT_USER, kRegistryKey) ||
         GetFileAttributesA(FolderPath(folder, n - 1).c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -191,35 +172,18 @@ int Run(int n, const std::string& folder)
 
 int Floor(int n, const std::string& folder)
 {
-    const double start = Now();
-    int removed = 0;
-    for (int i = 0; i < n; ++i)
-        removed += RemoveDirectoryA(FolderPath(folder, i).c_str()) ? 1 : 0;
-    const double end = Now();
-    if (removed != n) {
-        fprintf(stderr, "bench_edits: the floor removed %d of %d folders\n", removed, n);
-        return 1;
-    }
-    printf("floor %.3f\n", end - start);
-    return 0;
+    return BenchFloor("bench_edits", "removed", n,
+                      [&](int i) { return RemoveDirectoryA(FolderPath(folder, i).c_str()); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || atoi(argv[2]) < kEntriesPerPackage) {
-        fputs("usage: bench_edits layout|run|floor N FOLDER\n", stderr);
-        return 2;
-    }
-    const std::string mode = argv[1];
-    const int n = atoi(argv[2]);
-    if (mode == "layout")
-        return Layout(n, argv[3]);
-    if (mode == "run")
-        return Run(n, argv[3]);
-    if (mode == "floor")
-        return Floor(n, argv[3]);
-    fputs("usage: bench_edits layout|run|floor N FOLDER\n", stderr);
-    return 2;
+    const BenchStep steps[] = {
+        {"layout", Layout},
+        {"run", Run},
+        {"floor", Floor},
+    };
+    return BenchRunStep("bench_edits", kEntriesPerPackage, steps, argc, argv);
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "test_process_win32.h"
+
 namespace {
 
 const char kSaverKey[] = "Software\\Duskmere\\Saver";
@@ -52,18 +54,14 @@ HWND FindSaverWindow(DWORD processId)
 bool Measure(const char* saver, DWORD steps, int seconds)
 {
     SHSetValueA(HKEY_CURRENT_USER, kSaverKey, "StepsPerSecond", REG_DWORD, &steps, sizeof steps);
-    std::string line = std::string("\"") + saver + "\" /s";
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(saver, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    ChildProcess process;
+    ChildProcess::Options options;
+    options.application = saver;
+    if (!process.Start(std::string("\"") + saver + "\" /s", options)) {
         fprintf(stderr, "bench_saver_cpu: cannot start %s (error %lu)\n", saver, GetLastError());
         return false;
     }
-    HWND window = FindSaverWindow(process.dwProcessId);
+    HWND window = FindSaverWindow(process.id());
     bool ok = window != nullptr;
     if (ok) {
         Sleep(1000);  // past the start-up and the first frames
@@ -79,10 +77,7 @@ bool Measure(const char* saver, DWORD steps, int seconds)
     } else {
         fprintf(stderr, "bench_saver_cpu: the saver showed no window\n");
     }
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    process.Wait(10000);  // and ended when it has not ended by then
     return ok;
 }
 

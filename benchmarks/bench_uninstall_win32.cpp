@@ -5,6 +5,8 @@
 //
 //   bench_uninstall layout N FOLDER     lays out the files and both data files
 //   bench_uninstall uninstall N FOLDER  loads the tree and removes it, as the flows do
+//   bench_uninstall partial N FOLDER    the same, but the first package stays, so every
+//                                       file removed is checked against what stays
 //   bench_uninstall floor N FOLDER      deletes the same files with DeleteFileA alone
 #include <windows.h>
 
@@ -14,7 +16,9 @@
 
 #include <string>
 
+#include "bench_harness_win32.h"
 #include "package.h"
+#include "test_scratch_win32.h"
 #include "uninstall.h"
 
 namespace {
@@ -23,14 +27,6 @@ const int kFilesPerPackage = 100;
 // One file in this many asks for its shortcuts to be deleted, so that the shortcut
 // folders are listed as a removal with shortcuts lists them.
 const int kShortcutEvery = 100;
-
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
-}
 
 std::string PackageFolder(const std::string& folder, int package)
 {
@@ -41,18 +37,6 @@ std::string FilePath(const std::string& folder, int file)
 {
     return PackageFolder(folder, file / kFilesPerPackage) + "\\file" + std::to_string(file) +
         ".dll";
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == text.size();
 }
 
 // Entries [first, last) of every package go into one data file.
@@ -86,14 +70,14 @@ int Layout(int files, const std::string& folder)
     for (int p = 0; p < files / kFilesPerPackage; ++p)
         CreateDirectoryA(PackageFolder(folder, p).c_str(), nullptr);
     for (int i = 0; i < files; ++i) {
-        if (!WriteText(FilePath(folder, i), "installed")) {
+        if (!WriteWholeFile(FilePath(folder, i), "installed")) {
             fprintf(stderr, "bench_uninstall: cannot write %s\n", FilePath(folder, i).c_str());
             return 1;
         }
     }
     // Half of every package's entries stand in both files.
-    if (!WriteText(folder + "\\uninstall.inf", DataFileText(folder, files, 0.0, 0.75)) ||
-        !WriteText(folder + "\\previous.inf", DataFileText(folder, files, 0.25, 1.0)))
+    if (!WriteWholeFile(folder + "\\uninstall.inf", DataFileText(folder, files, 0.0, 0.75)) ||
+        !WriteWholeFile(folder + "\\previous.inf", DataFileText(folder, files, 0.25, 1.0)))
         return 1;
     if (SUCCEEDED(CoInitialize(nullptr))) {
         for (int i = 0; i < 5; ++i)
@@ -104,7 +88,7 @@ int Layout(int files, const std::string& folder)
     return 0;
 }
 
-int Uninstall(int files, const std::string& folder)
+int Uninstall(int files, const std::string& folder, bool keepFirstPackage)
 {
     Uninstall_InitProgramState(GetModuleHandleA(nullptr));
     Uninstall_CreateCancelLock();
@@ -119,11 +103,11 @@ int Uninstall(int files, const std::string& folder)
     memset(&root, 0, sizeof root);
     uint32_t progress = 0;
     ProgDlg_StartOperation(IDS_LOADING_INSTALLED, -1, files);
-    const double loadStart = Now();
+    const double loadStart = BenchNow();
     int code = UninstPkg_Load(&root, "Overall", installed.c_str(), &progress);
     if (code == UNINST_OK)
         code = UninstPkg_Load(&root, "Overall", previous.c_str(), &progress);
-    const double loadEnd = Now();
+    const double loadEnd = BenchNow();
     if (code != UNINST_OK || UninstPkg_GetTotalFiles(&root) != static_cast<uint32_t>(files)) {
         fprintf(stderr, "bench_uninstall: loaded %lu of %d files\n",
                 (unsigned long)UninstPkg_GetTotalFiles(&root), files);
@@ -131,17 +115,21 @@ int Uninstall(int files, const std::string& folder)
     }
 
     UninstPkg_SetRemoveFlags(&root, 1);
+    if (keepFirstPackage)
+        root.children[0].remove = 0;
     std::string startMenu = folder + "\\Start Menu";
     uint32_t restartNeeded = 0;
     progress = 0;
     ProgDlg_StartOperation(IDS_REMOVING_FILES, -1, files);
-    const double removeStart = Now();
+    const double removeStart = BenchNow();
     UninstPkg_RemoveSystemEdits(&root);
     code = UninstPkg_RemoveFiles(&root, startMenu.c_str(), &restartNeeded, &progress);
     UninstPkg_RemoveFolders(&root);
-    const double removeEnd = Now();
+    const double removeEnd = BenchNow();
     UninstPkg_SetEmpty(&root);
-    if (code != UNINST_OK ||
+    const bool firstStayed =
+        GetFileAttributesA(FilePath(folder, 0).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (code != UNINST_OK || firstStayed != keepFirstPackage ||
         GetFileAttributesA(FilePath(folder, files - 1).c_str()) != INVALID_FILE_ATTRIBUTES) {
         fprintf(stderr, "bench_uninstall: the removal did not remove the files\n");
         return 1;
@@ -150,38 +138,31 @@ int Uninstall(int files, const std::string& folder)
     return 0;
 }
 
+int UninstallAll(int files, const std::string& folder)
+{
+    return Uninstall(files, folder, false);
+}
+
+int UninstallAllButFirst(int files, const std::string& folder)
+{
+    return Uninstall(files, folder, true);
+}
+
 int Floor(int files, const std::string& folder)
 {
-    const double start = Now();
-    int deleted = 0;
-    for (int i = 0; i < files; ++i)
-        deleted += DeleteFileA(FilePath(folder, i).c_str()) ? 1 : 0;
-    const double end = Now();
-    if (deleted != files) {
-        fprintf(stderr, "bench_uninstall: the floor deleted %d of %d files\n", deleted, files);
-        return 1;
-    }
-    printf("floor %.3f\n", end - start);
-    return 0;
+    return BenchFloor("bench_uninstall", "deleted", files,
+                      [&](int i) { return DeleteFileA(FilePath(folder, i).c_str()); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || atoi(argv[2]) < kFilesPerPackage) {
-        fputs("usage: bench_uninstall layout|uninstall|floor N FOLDER\n", stderr);
-        return 2;
-    }
-    const std::string mode = argv[1];
-    const int files = atoi(argv[2]);
-    const std::string folder = argv[3];
-    if (mode == "layout")
-        return Layout(files, folder);
-    if (mode == "uninstall")
-        return Uninstall(files, folder);
-    if (mode == "floor")
-        return Floor(files, folder);
-    fputs("usage: bench_uninstall layout|uninstall|floor N FOLDER\n", stderr);
-    return 2;
+    const BenchStep steps[] = {
+        {"layout", Layout},
+        {"uninstall", UninstallAll},
+        {"partial", UninstallAllButFirst},
+        {"floor", Floor},
+    };
+    return BenchRunStep("bench_uninstall", kFilesPerPackage, steps, argc, argv);
 }

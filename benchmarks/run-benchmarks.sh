@@ -55,24 +55,34 @@ ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # work on the machine only ever adds time.  BENCH_UNINSTALL_SIZES chooses the N.
 bench_dir='C:\bench-uninstall'
 bench_unix=$WINEPREFIX/drive_c/bench-uninstall
-bench_step() {
-  (cd "$scratch/bin" && wine 'T:\bench_uninstall.exe' "$@")
+# One step of a benchmark as its own process, from a stopped wineserver.
+wine_step() {
+  (cd "$scratch/bin" && wine "$@")
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
+}
+bench_step() { wine_step 'T:\bench_uninstall.exe' "$@"; }
+# A total against the one of the N before, or "-" for the first N.
+growth() {
+  awk -v t="$1" -v p="$2" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}'
 }
 least() {
   awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b + 0 < a + 0) print b; else print a}'
 }
 echo
 echo "uninstall: N files in N/100 packages, both data files, half the entries in both"
-printf '%8s %9s %9s %9s %9s %12s\n' N load_s remove_s floor_s ratio growth
+printf '%8s %9s %9s %10s %9s %9s %12s\n' N load_s remove_s partial_s floor_s ratio growth
 previous_total=""
 for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
-  load="" remove="" floor=""
+  load="" remove="" partial="" floor=""
   for _ in $(seq "${BENCH_UNINSTALL_RUNS:-3}"); do
     rm -rf "$bench_unix"
     bench_step layout "$n" "$bench_dir" >/dev/null
     figures=$(bench_step uninstall "$n" "$bench_dir")
+    rm -rf "$bench_unix"
+    bench_step layout "$n" "$bench_dir" >/dev/null
+    partial=$(least "$partial" \
+      "$(bench_step partial "$n" "$bench_dir" | awk '/^remove/ {print $2}')")
     bench_step layout "$n" "$bench_dir" >/dev/null
     load=$(least "$load" "$(echo "$figures" | awk '/^load/ {print $2}')")
     remove=$(least "$remove" "$(echo "$figures" | awk '/^remove/ {print $2}')")
@@ -81,12 +91,14 @@ for n in ${BENCH_UNINSTALL_SIZES:-1000 10000 50000}; do
   rm -rf "$bench_unix"
   total=$(awk -v a="$load" -v b="$remove" 'BEGIN {print a + b}')
   ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", t / f}')
-  growth=$(awk -v t="$total" -v p="$previous_total" \
-    'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
-  printf '%8s %9s %9s %9s %9s %12s\n' "$n" "$load" "$remove" "$floor" "$ratio" "$growth"
+  growth=$(growth "$total" "$previous_total")
+  printf '%8s %9s %9s %10s %9s %9s %12s\n' "$n" "$load" "$remove" "$partial" "$floor" "$ratio" \
+    "$growth"
   previous_total=$total
 done
-echo "ratio: (load + removal) / floor; growth: load + removal against the N before"
+echo "partial: the removal when the first package stays (its 100 files are kept, every other"
+echo "file is checked against them); ratio: (load + removal) / floor; growth: load + removal"
+echo "against the N before"
 
 # The same payload through the whole program: uninstall.exe (the stripped deliverable)
 # in the payload's folder, driven without a person through a complete uninstall, against
@@ -132,11 +144,7 @@ mkdir -p "$scratch/bin/edits"
 cp "$win32/bin/bench_edits.exe" "$scratch/bin/edits/"
 edits_dir='C:\bench-edits'
 edits_unix=$WINEPREFIX/drive_c/bench-edits
-edits_step() {
-  (cd "$scratch/bin" && wine 'T:\edits\bench_edits.exe' "$@")
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w
-}
+edits_step() { wine_step 'T:\edits\bench_edits.exe' "$@"; }
 echo
 echo "folders and system edits: N of each in N/40 packages, both data files, half in both"
 printf '%8s %9s %9s %10s %9s %12s\n' N load_s edits_s folders_s floor_s growth
@@ -153,7 +161,7 @@ for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
   edits=$(echo "$figures" | awk '/^edits/ {print $2}')
   folders=$(echo "$figures" | awk '/^folders/ {print $2}')
   total=$(awk -v a="$load" -v b="$edits" -v c="$folders" 'BEGIN {print a + b + c}')
-  growth=$(awk -v t="$total" -v p="$previous_total" 'BEGIN {if (p == "") print "-"; else printf "%.2fx", t / p}')
+  growth=$(growth "$total" "$previous_total")
   printf '%8s %9s %9s %10s %9s %12s\n' "$n" "$load" "$edits" "$folders" "$floor" "$growth"
   previous_total=$total
 done

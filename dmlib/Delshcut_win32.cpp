@@ -1,13 +1,26 @@
-// Deleting the shortcuts that point to a file that is being removed.
+// Deleting the shortcuts that point to a file that is being removed, and the listing of
+// the folders where such shortcuts are looked for.
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include "dmlib.h"
 
-void DeleteShortcutsInFolder(const char* folder, const char* target)
+namespace {
+
+void DeleteIfTarget(const char* link, const char* linkTarget, void* target)
 {
-    if (!folder || !target)
+    if (lstrcmpiA(linkTarget, static_cast<const char*>(target)) == 0)
+        DeleteFileA(link);
+}
+
+}  // namespace
+
+void ForEachShortcutInFolder(const char* folder, ShortcutVisitor visit, void* context)
+{
+    // A cut pattern would list another folder.
+    const int folderLength = folder ? lstrlenA(folder) : 0;
+    if (folderLength == 0 || folderLength + lstrlenA("\\*.lnk") >= DM_MAX_PATH)
         return;
     char pattern[DM_MAX_PATH];
     BuildPathFromDirAndFname(folder, "*.lnk", pattern, DM_MAX_PATH);
@@ -16,35 +29,47 @@ void DeleteShortcutsInFolder(const char* folder, const char* target)
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        // A cut name would be another shortcut's.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            folderLength + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
             continue;
-        char linkPath[DM_MAX_PATH];
+        char link[DM_MAX_PATH];
         char linkTarget[DM_MAX_PATH];
-        BuildPathFromDirAndFname(folder, found.cFileName, linkPath, DM_MAX_PATH);
-        // A shortcut that cannot be read is not known to point here, so it stays.
-        if (!ResolveShortcut(nullptr, linkPath, linkTarget, DM_MAX_PATH))
+        BuildPathFromDirAndFname(folder, found.cFileName, link, DM_MAX_PATH);
+        // A shortcut that cannot be read is not known to point anywhere, so it stays.
+        if (!ResolveShortcut(nullptr, link, linkTarget, DM_MAX_PATH))
             continue;
         TrimString(linkTarget);
-        if (lstrcmpiA(linkTarget, target) == 0)
-            DeleteFileA(linkPath);
+        visit(link, linkTarget, context);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
 
-void DeleteShortcutsToFile(const char* folder, const char* target)
+void ForEachShortcutToCheck(const char* folder, ShortcutVisitor visit, void* context)
 {
     char path[DM_MAX_PATH];
     UINT length = GetWindowsDirectoryA(path, DM_MAX_PATH);
     if (length > 0 && length < DM_MAX_PATH)
-        DeleteShortcutsInFolder(path, target);
+        ForEachShortcutInFolder(path, visit, context);
     // A folder whose path was not had is not searched: an empty path would mean the
     // root of the current drive.
     const int shellFolders[] = {CSIDL_STARTUP, CSIDL_DESKTOPDIRECTORY};
     for (int folderId : shellFolders) {
         path[0] = '\0';
         if (GetSpecialFolderPath(folderId, path, DM_MAX_PATH) && path[0] != '\0')
-            DeleteShortcutsInFolder(path, target);
+            ForEachShortcutInFolder(path, visit, context);
     }
-    if (folder && folder[0] != '\0')
-        DeleteShortcutsInFolder(folder, target);
+    ForEachShortcutInFolder(folder, visit, context);
+}
+
+void DeleteShortcutsInFolder(const char* folder, const char* target)
+{
+    if (target)
+        ForEachShortcutInFolder(folder, DeleteIfTarget, const_cast<char*>(target));
+}
+
+void DeleteShortcutsToFile(const char* folder, const char* target)
+{
+    if (target)
+        ForEachShortcutToCheck(folder, DeleteIfTarget, const_cast<char*>(target));
 }

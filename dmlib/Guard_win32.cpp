@@ -157,22 +157,37 @@ bool IsRootOfItsVolume(const char* full, const FolderIdentity& target)
 
 }  // namespace
 
-int GetFolderIdentity(const char* path, FolderIdentity* identity)
+namespace {
+
+// The identity of what path opens as, when it is a folder (wantFolder) or a file.
+int GetIdentity(const char* path, bool wantFolder, FolderIdentity* identity)
 {
-    HANDLE folder = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE)
         return 0;
     BY_HANDLE_FILE_INFORMATION info;
-    bool known = GetFileInformationByHandle(folder, &info) &&
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    CloseHandle(folder);
+    bool known = GetFileInformationByHandle(handle, &info) &&
+        ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == wantFolder;
+    CloseHandle(handle);
     if (!known)
         return 0;
     identity->volumeSerial = info.dwVolumeSerialNumber;
     identity->indexHigh = info.nFileIndexHigh;
     identity->indexLow = info.nFileIndexLow;
     return 1;
+}
+
+}  // namespace
+
+int GetFolderIdentity(const char* path, FolderIdentity* identity)
+{
+    return GetIdentity(path, true, identity);
+}
+
+int GetFileIdentity(const char* path, FolderIdentity* identity)
+{
+    return GetIdentity(path, false, identity);
 }
 
 int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b)

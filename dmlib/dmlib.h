@@ -237,6 +237,8 @@ struct FolderIdentity {
 };
 // 1 when path opens as a folder; its identity then is in *identity.
 int GetFolderIdentity(const char* path, FolderIdentity* identity);
+// The same for a file: 1 when path opens as a file that is not a folder.
+int GetFileIdentity(const char* path, FolderIdentity* identity);
 int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
 
 // The folders the guard refuses, gathered once for a walk that asks about many folders
@@ -271,6 +273,15 @@ void RemoveTree(const char* path);
 // Win32 code.  The shell link operations need COM on the calling thread.
 void DeleteShortcutsToFile(const char* folder, const char* target);
 void DeleteShortcutsInFolder(const char* folder, const char* target);
+// Calls visit with the whole path and the (trimmed) target of every shortcut in folder
+// that can be read.  A shortcut whose path would be cut is passed over: it would name
+// another file.
+typedef void (*ShortcutVisitor)(const char* link, const char* target, void* context);
+void ForEachShortcutInFolder(const char* folder, ShortcutVisitor visit, void* context);
+// The same for the folders where the shortcuts to a removed file are looked for: the
+// Windows folder, Startup, the desktop, and folder (the Start-menu folder; null or ""
+// for none).
+void ForEachShortcutToCheck(const char* folder, ShortcutVisitor visit, void* context);
 int CreateShortcut(const char* linkPath, const char* target);
 int GetSpecialFolderPath(int folderId, char* out, int outSize);
 // Releases a shell item list (the shell's own record; declared here without its header).

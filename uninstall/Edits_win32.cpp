@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "entries.h"
 #include "package.h"
 #include "uninstall.h"
 
@@ -13,27 +14,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------
 // Loading
-
-bool IsEarlierEdit(const SystemEdit* edits, const UninstHashIndex* earlier, const SystemEdit* edit)
-{
-    const uint32_t hash = SystemEdit_Hash(edit);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
-        if (SystemEdit_Find(&edits[i], edit, 1))
-            return true;
-    }
-    return false;
-}
-
-bool IndexEarlier(const SystemEdit* edits, uint32_t count, UninstHashIndex* index)
-{
-    if (!UninstHashIndex_Init(index, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        UninstHashIndex_Add(index, SystemEdit_Hash(&edits[i]), i);
-    return true;
-}
 
 // Entry index + 1 of section into edit; *keep is cleared for an entry whose line or INI
 // file name does not fit, since a cut one names another file or key.
@@ -55,34 +35,23 @@ int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
     return UNINST_OK;
 }
 
-int LoadEntries(SystemEdit** edits, uint32_t* editCount, uint32_t entryCount, const char* section,
-                const char* dataFile)
-{
-    const uint32_t present = *editCount;
-    UninstHashIndex earlier;
-    if (!IndexEarlier(*edits, present, &earlier))
-        return UNINST_ERR_NO_MEMORY;
-    uint32_t used = present;
-    uint32_t capacity = present;
-    int code = UNINST_OK;
-    for (uint32_t index = 0; index < entryCount; ++index) {
-        SystemEdit edit;
-        bool keep = false;
-        code = SystemEdit_Load(&edit, section, dataFile, index, &keep);
-        if (code != UNINST_OK)
-            break;
-        if (!keep || IsEarlierEdit(*edits, &earlier, &edit))
-            continue;
-        if (!UninstArray_Grow(edits, &capacity, used)) {
-            code = UNINST_ERR_NO_MEMORY;
-            break;
-        }
-        (*edits)[used++] = edit;
+struct EditEntries {
+    const char* section;
+    const char* dataFile;
+
+    uint32_t Hash(const SystemEdit& edit) const { return SystemEdit_Hash(&edit); }
+    bool IsSame(const SystemEdit& a, const SystemEdit& b) const
+    {
+        return SystemEdit_Find(&a, &b, 1) != nullptr;
     }
-    UninstHashIndex_Free(&earlier);
-    *editCount = used;
-    return code;
-}
+    int Load(SystemEdit* edit, uint32_t index, bool* keep)
+    {
+        return SystemEdit_Load(edit, section, dataFile, index, keep);
+    }
+    // An edit listed again is undone once.
+    void Merge(SystemEdit*, const SystemEdit&) const { }
+    bool StopsOnCancel() const { return false; }
+};
 
 // ---------------------------------------------------------------------------------
 // INI files
@@ -105,12 +74,23 @@ void GetWordToRemove(const SystemEdit* edit, char* word, int wordSize)
         DmText_Copy(word, shortForm, wordSize);
 }
 
+// An empty key names no line, and an empty section no section; the profile functions
+// would take them for the whole section or file.
+bool NamesIniLine(const SystemEdit* edit)
+{
+    return edit->section[0] != '\0' && edit->key[0] != '\0';
+}
+
+// The same for an INI key, which also needs its file.
+bool NamesIniKey(const SystemEdit* edit)
+{
+    return edit->file[0] != '\0' && NamesIniLine(edit);
+}
+
 // Undoes one edit in the section list; true when the list changed.
 bool UndoIniEditInList(IniSectionList* list, const SystemEdit* edit)
 {
-    // An empty key names no line; the profile functions would take it for the whole
-    // section.
-    if (edit->key[0] == '\0')
+    if (!NamesIniLine(edit))
         return false;
     char word[SYSTEM_EDIT_TEXT_SIZE];
     GetWordToRemove(edit, word, sizeof word);
@@ -146,8 +126,7 @@ void UndoIniEdits(const SystemEdit* edits, uint32_t count)
 
 void SystemEdit_DeleteIniKey(const SystemEdit* edit)
 {
-    // A null key would delete the whole section; an empty one is taken the same way.
-    if (edit->file[0] == '\0' || edit->section[0] == '\0' || edit->key[0] == '\0')
+    if (!NamesIniKey(edit))
         return;
     WritePrivateProfileStringA(edit->section, edit->key, nullptr, edit->file);
 }
@@ -182,29 +161,53 @@ bool GetParentKey(const char* subKey, char* parent, int parentSize)
     return parent[0] != '\0';
 }
 
+enum { REGISTRY_ROOT_SIZE = 100, REGISTRY_SUBKEY_SIZE = 1000 };
+
+// The key an edit names, as the removal acts on it.
+struct RegistryTarget {
+    char rootName[REGISTRY_ROOT_SIZE];
+    HKEY rootKey;
+    char key[REGISTRY_SUBKEY_SIZE];  // canonical
+};
+
+bool ResolveRegistryKey(const char* keyPath, RegistryTarget* target)
+{
+    char subKey[REGISTRY_SUBKEY_SIZE];
+    if (!SplitRegistryKeyString(keyPath, target->rootName, REGISTRY_ROOT_SIZE, subKey,
+                                REGISTRY_SUBKEY_SIZE))
+        return false;
+    // A cut key is another key, often the one that holds it.
+    if (strlen(target->rootName) + 1 + strlen(subKey) != strlen(keyPath))
+        return false;
+    target->rootKey = GetMasterKeyFromString(target->rootName);
+    return target->rootKey &&
+        SystemEdit_CanonicalRegistryKey(subKey, target->key, sizeof target->key);
+}
+
+bool WouldUndoRegistryEdit(const char* keyPath, const char* valueName)
+{
+    RegistryTarget target;
+    if (!ResolveRegistryKey(keyPath, &target))
+        return false;
+    return valueName[0] != '\0' || !SystemEdit_IsKeptRegistryKey(target.rootName, target.key);
+}
+
 void SystemEdit_DeleteRegistryEdit(const char* keyPath, const char* valueName)
 {
-    enum { ROOT_SIZE = 100, SUBKEY_SIZE = 1000 };
-    char rootName[ROOT_SIZE];
-    char subKey[SUBKEY_SIZE];
-    if (!SplitRegistryKeyString(keyPath, rootName, ROOT_SIZE, subKey, SUBKEY_SIZE))
+    RegistryTarget target;
+    if (!ResolveRegistryKey(keyPath, &target))
         return;
-    // A cut key is another key, often the one that holds it.
-    if (strlen(rootName) + 1 + strlen(subKey) != strlen(keyPath))
-        return;
-    HKEY rootKey = GetMasterKeyFromString(rootName);
-    char key[SUBKEY_SIZE];
-    if (!rootKey || !SystemEdit_CanonicalRegistryKey(subKey, key, sizeof key))
-        return;
+    const char* rootName = target.rootName;
+    const char* key = target.key;
     if (valueName[0] == '\0') {
-        DeleteKeyIfAllowed(rootKey, rootName, key);
+        DeleteKeyIfAllowed(target.rootKey, rootName, key);
     } else {
-        DeleteRegValue(rootKey, key, valueName);
-        DeleteEmptyKeyIfAllowed(rootKey, rootName, key);
+        DeleteRegValue(target.rootKey, key, valueName);
+        DeleteEmptyKeyIfAllowed(target.rootKey, rootName, key);
     }
-    char parent[SUBKEY_SIZE];
+    char parent[REGISTRY_SUBKEY_SIZE];
     if (GetParentKey(key, parent, sizeof parent))
-        DeleteEmptyKeyIfAllowed(rootKey, rootName, parent);
+        DeleteEmptyKeyIfAllowed(target.rootKey, rootName, parent);
 }
 
 // Undoes edits[0], or the run of edits that begins there; the number undone.
@@ -239,7 +242,8 @@ int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* sect
     uint32_t entryCount = UninstData_ReadCount(dataFile, section, "SystemEditCount");
     if (entryCount == 0)
         return UNINST_OK;
-    int code = LoadEntries(edits, editCount, entryCount, section, dataFile);
+    EditEntries entries = {section, dataFile};
+    int code = UninstEntries_Load(edits, editCount, entryCount, entries);
     if (code != UNINST_OK)
         SystemEdit_FreeList(edits, editCount);
     return code;
@@ -249,4 +253,19 @@ void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount)
 {
     for (uint32_t i = 0; i < editCount;)
         i += UndoEdits(&edits[i], editCount - i);
+}
+
+int SystemEdit_WouldUndo(const SystemEdit* edit)
+{
+    switch (edit->kind) {
+    case SystemEdit_WinIni:
+    case SystemEdit_SystemIni:
+        return NamesIniLine(edit);
+    case SystemEdit_IniFile:
+        return NamesIniKey(edit);
+    case SystemEdit_RegKey:
+        return WouldUndoRegistryEdit(edit->section, edit->key);
+    default:
+        return 0;
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <new>
+
 #include "package.h"
 #include "uninstall.h"
 
@@ -20,7 +22,7 @@ struct TreeLoad {
 };
 TreeLoad* g_treeLoad;
 
-const UninstRemoval* g_currentRemoval;
+UninstRemoval* g_currentRemoval;
 char g_chosenBasePath[DM_MAX_PATH];
 
 bool IsOnPathFromRoot(const TreeLoad* load, const char* name)
@@ -146,8 +148,17 @@ public:
     explicit RemovalScope(const UninstPkg* root)
     {
         memset(&kept_, 0, sizeof kept_);
+        memset(&removal_, 0, sizeof removal_);
         removal_.kept = &kept_;
-        removal_.programFolder = Uninstall_GetProgramFolder();
+        // The data files' folder is the program folder, also for a tool that reads an
+        // installation elsewhere.
+        if (g_chosenBasePath[0] != '\0') {
+            DmText_Copy(programFolder_, g_chosenBasePath, sizeof programFolder_);
+            RemoveTrailingBackslash(programFolder_);
+            removal_.programFolder = programFolder_;
+        } else {
+            removal_.programFolder = Uninstall_GetProgramFolder();
+        }
         removal_.completeUninstall = AreAllMarked(root);
         removal_.root = root;
         ready_ = UninstKeepSet_Build(&kept_, root) != 0;
@@ -158,6 +169,8 @@ public:
     ~RemovalScope()
     {
         g_currentRemoval = previous_;
+        UninstDir_EndWalk(&removal_);
+        UninstFile_EndWalk(&removal_);
         UninstKeepSet_Free(&kept_);
     }
     RemovalScope(const RemovalScope&) = delete;
@@ -169,30 +182,23 @@ public:
 private:
     UninstKeepSet kept_;
     UninstRemoval removal_;
-    const UninstRemoval* previous_;
+    char programFolder_[DM_MAX_PATH];
+    UninstRemoval* previous_;
     bool ready_;
 };
 
-void RemoveSystemEditsOf(UninstPkg* package)
+// Depth first, sub-packages before their parent, acting on the marked ones; a cancel
+// stops the walk.
+template<typename Action>
+void WalkMarkedPackages(UninstPkg* package, Action act)
 {
     for (uint32_t i = 0; i < package->childCount; ++i) {
-        RemoveSystemEditsOf(&package->children[i]);
+        WalkMarkedPackages(&package->children[i], act);
         if (Uninstall_HasUserCancelled())
             return;
     }
     if (package->remove)
-        SystemEdit_DeleteEdits(package->edits, package->editCount);
-}
-
-void RemoveFoldersOf(UninstPkg* package)
-{
-    for (uint32_t i = 0; i < package->childCount; ++i) {
-        RemoveFoldersOf(&package->children[i]);
-        if (Uninstall_HasUserCancelled())
-            return;
-    }
-    if (package->remove)
-        UninstDir_RemoveFolders(package->folders, package->folderCount);
+        act(package);
 }
 
 int RemoveFilesOf(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
@@ -219,6 +225,9 @@ int RemoveFilesOf(UninstPkg* package, const char* startMenuFolder, uint32_t* res
     }
     return Uninstall_HasUserCancelled() ? UNINST_USER_CANCELLED : UNINST_OK;
 }
+
+// The walk that UninstPkg_BeginPlan opened.
+RemovalScope* g_plan;
 
 }  // namespace
 
@@ -281,14 +290,32 @@ int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile
     return UNINST_ALREADY_REPORTED;
 }
 
-const UninstRemoval* UninstPkg_CurrentRemoval(void)
+UninstRemoval* UninstPkg_CurrentRemoval(void)
 {
     return g_currentRemoval;
 }
 
+int UninstPkg_BeginPlan(const UninstPkg* root)
+{
+    UninstPkg_EndPlan();
+    g_plan = new (std::nothrow) RemovalScope(root);
+    if (g_plan && g_plan->ready())
+        return 1;
+    UninstPkg_EndPlan();
+    return 0;
+}
+
+void UninstPkg_EndPlan(void)
+{
+    delete g_plan;
+    g_plan = nullptr;
+}
+
 void UninstPkg_RemoveSystemEdits(UninstPkg* package)
 {
-    RemoveSystemEditsOf(package);
+    WalkMarkedPackages(package, [](UninstPkg* marked) {
+        SystemEdit_DeleteEdits(marked->edits, marked->editCount);
+    });
 }
 
 int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
@@ -306,6 +333,9 @@ int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint3
 void UninstPkg_RemoveFolders(UninstPkg* package)
 {
     RemovalScope scope(package);
-    if (scope.ready())
-        RemoveFoldersOf(package);
+    if (scope.ready()) {
+        WalkMarkedPackages(package, [](UninstPkg* marked) {
+            UninstDir_RemoveFolders(marked->folders, marked->folderCount);
+        });
+    }
 }

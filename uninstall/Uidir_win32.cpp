@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "entries.h"
 #include "package.h"
 #include "uninstall.h"
 
@@ -14,33 +15,6 @@ namespace {
 // Loading
 
 enum { FOLDER_LINE_SIZE = 272 };
-
-uint32_t HashOfFolder(const UninstDir* folder)
-{
-    return UninstText_HashNoCase(folder->path, 0);
-}
-
-// The record of an earlier load with the same path, or null.
-UninstDir* FindEarlier(UninstDir* folders, const UninstHashIndex* earlier, const UninstDir* folder)
-{
-    const uint32_t hash = HashOfFolder(folder);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(earlier, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(earlier, hash, &cursor)) {
-        if (UninstDir_Find(&folders[i], folder, 1))
-            return &folders[i];
-    }
-    return nullptr;
-}
-
-bool IndexEarlier(const UninstDir* folders, uint32_t count, UninstHashIndex* index)
-{
-    if (!UninstHashIndex_Init(index, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        UninstHashIndex_Add(index, HashOfFolder(&folders[i]), i);
-    return true;
-}
 
 // Entry index + 1 of section into folder.  exists stays 0 for a folder that is not
 // there, and for one whose line or path does not fit: a cut path names another folder.
@@ -64,102 +38,32 @@ int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section, const
     return UNINST_OK;
 }
 
-int LoadEntries(UninstDir** folders, uint32_t* folderCount, uint32_t entryCount,
-                const char* section, const char* dataFile)
-{
+struct FolderEntries {
+    const char* section;
+    const char* dataFile;
     char basePath[DM_MAX_PATH];
-    UninstPkg_GetBasePath(basePath, sizeof basePath);
-    const uint32_t present = *folderCount;
-    UninstHashIndex earlier;
-    if (!IndexEarlier(*folders, present, &earlier))
-        return UNINST_ERR_NO_MEMORY;
-    uint32_t used = present;
-    uint32_t capacity = present;
-    int code = UNINST_OK;
-    for (uint32_t index = 0; index < entryCount; ++index) {
-        UninstDir folder;
-        code = UninstDir_Load(&folder, index, section, dataFile, basePath);
-        if (code != UNINST_OK)
-            break;
-        if (folder.exists) {
-            UninstDir* existing = FindEarlier(*folders, &earlier, &folder);
-            if (existing) {
-                UninstDir_MergeDuplicate(existing, &folder);
-            } else if (UninstArray_Grow(folders, &capacity, used)) {
-                (*folders)[used++] = folder;
-            } else {
-                code = UNINST_ERR_NO_MEMORY;
-                break;
-            }
-        }
-        if (Uninstall_HasUserCancelled()) {
-            code = UNINST_USER_CANCELLED;
-            break;
-        }
+
+    uint32_t Hash(const UninstDir& folder) const { return UninstText_HashNoCase(folder.path, 0); }
+    bool IsSame(const UninstDir& a, const UninstDir& b) const
+    {
+        return UninstDir_Find(&a, &b, 1) != nullptr;
     }
-    UninstHashIndex_Free(&earlier);
-    *folderCount = used;
-    return code;
-}
+    int Load(UninstDir* folder, uint32_t index, bool* keep)
+    {
+        const int code = UninstDir_Load(folder, index, section, dataFile, basePath);
+        *keep = folder->exists != 0;
+        return code;
+    }
+    void Merge(UninstDir* earlier, const UninstDir& later) const
+    {
+        UninstDir_MergeDuplicate(earlier, &later);
+    }
+    bool StopsOnCancel() const { return true; }
+};
 
 // ---------------------------------------------------------------------------------
 // What a removal must leave: the guard's folders, and the folders that hold an entry of
 // a package that stays
-
-// Folder identities, with an index that is built again twice as large when it fills.
-struct IdentitySet {
-    FolderIdentity* items;
-    uint32_t count;
-    uint32_t capacity;
-    UninstHashIndex index;
-};
-
-uint32_t HashOfIdentity(const FolderIdentity& identity)
-{
-    const uint32_t parts[] = {identity.volumeSerial, identity.indexHigh, identity.indexLow};
-    uint32_t hash = 2166136261u;
-    for (uint32_t part : parts)
-        hash = (hash ^ part) * 16777619u;
-    return hash;
-}
-
-bool IdentitySet_Holds(const IdentitySet& set, const FolderIdentity& identity)
-{
-    const uint32_t hash = HashOfIdentity(identity);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(&set.index, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(&set.index, hash, &cursor)) {
-        if (FolderIdentity_IsSame(&set.items[i], &identity))
-            return true;
-    }
-    return false;
-}
-
-bool IdentitySet_Add(IdentitySet* set, const FolderIdentity& identity)
-{
-    if (IdentitySet_Holds(*set, identity))
-        return true;
-    const uint32_t oldCapacity = set->capacity;
-    if (!UninstArray_Grow(&set->items, &set->capacity, set->count))
-        return false;
-    if (set->capacity != oldCapacity) {
-        UninstHashIndex_Free(&set->index);
-        if (!UninstHashIndex_Init(&set->index, set->capacity))
-            return false;
-        for (uint32_t i = 0; i < set->count; ++i)
-            UninstHashIndex_Add(&set->index, HashOfIdentity(set->items[i]), i);
-    }
-    UninstHashIndex_Add(&set->index, HashOfIdentity(identity), set->count);
-    set->items[set->count++] = identity;
-    return true;
-}
-
-void IdentitySet_Free(IdentitySet* set)
-{
-    free(set->items);
-    UninstHashIndex_Free(&set->index);
-    memset(set, 0, sizeof *set);
-}
 
 // The last backslash of path that has something after it, or null.
 char* FindLastSeparator(char* path)
@@ -175,7 +79,7 @@ char* FindLastSeparator(char* path)
 // The folders that hold an entry which must stay.  Compared by identity, since the
 // entry and the folder may be spelled differently (short names, another drive letter).
 struct KeptFolders {
-    IdentitySet holders;
+    UninstIdentitySet holders;
     // The folder whose holders were added last: the files of one folder follow each
     // other, and its holders need to be looked up once.
     char lastFolder[DM_MAX_PATH];
@@ -199,7 +103,8 @@ bool AddHoldersOf(KeptFolders* kept, const char* path, bool isFolder)
     }
     for (;;) {
         FolderIdentity identity;
-        if (GetFolderIdentity(folder, &identity) && !IdentitySet_Add(&kept->holders, identity))
+        if (GetFolderIdentity(folder, &identity) &&
+            !UninstIdentitySet_Add(&kept->holders, &identity))
             return false;
         char* separator = FindLastSeparator(folder);
         if (!separator)
@@ -243,70 +148,115 @@ void GatherKeptFolders(KeptFolders* kept, const UninstRemoval* removal)
         (!removal->root || AddKeptFoldersOf(kept, removal->root));
 }
 
+}  // namespace
+
+// What one removal walk gathers for the folders of all its packages.
+struct UninstFolderWalk {
+    // Gathered at the first folder that would be emptied, since most removals have none.
+    bool keptGathered;
+    KeptFolders kept;
+    // The guard's folders for removing empty folders, gathered at the first one.
+    ProtectedFolderSet* emptyFolderGuard;
+};
+
+namespace {
+
+void FreeFolderWalk(UninstFolderWalk* walk)
+{
+    UninstIdentitySet_Free(&walk->kept.holders);
+    ProtectedFolderSet_Free(&walk->emptyFolderGuard);
+    memset(walk, 0, sizeof *walk);
+}
+
 struct FolderRemoval {
     const UninstRemoval* removal;
     const char* programFolder;
     unsigned guardFlags;
-    // Gathered at the first folder that would be emptied, since most removals have none.
-    bool keptGathered;
-    KeptFolders kept;
+    UninstFolderWalk* walk;  // the walk's, or one of this call alone
 };
 
-// The guard's folders for removing empty folders, kept from one package to the next
-// while the program folder and the kind of uninstall stay the same.
-struct EmptyFolderGuard {
-    ProtectedFolderSet* folders;
-    char programFolder[DM_MAX_PATH];
-    unsigned flags;
-};
+// Outside a walk, or when the walk's record cannot be had, local serves this call alone.
+FolderRemoval StartFolderRemoval(UninstFolderWalk* local)
+{
+    memset(local, 0, sizeof *local);
+    FolderRemoval removal = {};
+    UninstRemoval* walk = UninstPkg_CurrentRemoval();
+    removal.removal = walk;
+    // An empty program folder makes the guard refuse every folder.
+    removal.programFolder = walk ? walk->programFolder : Uninstall_GetProgramFolder();
+    if (!removal.programFolder)
+        removal.programFolder = "";
+    removal.guardFlags = walk && walk->completeUninstall ? DM_GUARD_ALLOW_PROGRAM_FOLDER : 0;
+    if (walk && !walk->folderWalk)
+        walk->folderWalk = static_cast<UninstFolderWalk*>(calloc(1, sizeof(UninstFolderWalk)));
+    removal.walk = walk && walk->folderWalk ? walk->folderWalk : local;
+    return removal;
+}
 
-EmptyFolderGuard g_emptyFolderGuard;
+void EndFolderRemoval(FolderRemoval* removal, UninstFolderWalk* local)
+{
+    if (removal->walk == local)
+        FreeFolderWalk(local);
+}
 
 bool MayRemoveEmptyFolder(const FolderRemoval& removal, const char* path)
 {
-    EmptyFolderGuard& guard = g_emptyFolderGuard;
-    if (!guard.folders || guard.flags != removal.guardFlags ||
-        lstrcmpA(guard.programFolder, removal.programFolder) != 0) {
-        ProtectedFolderSet_Free(&guard.folders);
-        guard.folders = ProtectedFolderSet_Create(removal.programFolder, removal.guardFlags);
-        lstrcpynA(guard.programFolder, removal.programFolder, sizeof guard.programFolder);
-        guard.flags = removal.guardFlags;
-    }
-    return !ProtectedFolderSet_Holds(guard.folders, path);
+    UninstFolderWalk* walk = removal.walk;
+    if (!walk->emptyFolderGuard)
+        walk->emptyFolderGuard =
+            ProtectedFolderSet_Create(removal.programFolder, removal.guardFlags);
+    return !ProtectedFolderSet_Holds(walk->emptyFolderGuard, path);
 }
 
-bool HoldsKeptEntry(FolderRemoval* removal, const char* path)
+bool HoldsKeptEntry(const FolderRemoval& removal, const char* path)
 {
-    if (!removal->keptGathered) {
-        GatherKeptFolders(&removal->kept, removal->removal);
-        removal->keptGathered = true;
+    UninstFolderWalk* walk = removal.walk;
+    if (!walk->keptGathered) {
+        GatherKeptFolders(&walk->kept, removal.removal);
+        walk->keptGathered = true;
     }
     FolderIdentity identity;
     // Without the whole picture nothing may be emptied.
-    if (!removal->kept.whole || !GetFolderIdentity(path, &identity))
+    if (!walk->kept.whole || !GetFolderIdentity(path, &identity))
         return true;
-    return IdentitySet_Holds(removal->kept.holders, identity);
+    return UninstIdentitySet_Holds(&walk->kept.holders, &identity);
 }
 
-bool MayEmptyFolder(FolderRemoval* removal, const char* path)
+bool MayEmptyFolder(const FolderRemoval& removal, const char* path)
 {
     return !HoldsKeptEntry(removal, path) &&
-        !IsProtectedFolder(path, removal->programFolder, removal->guardFlags);
+        !IsProtectedFolder(path, removal.programFolder, removal.guardFlags);
 }
 
 // A shared folder stays.  A folder to be removed with its contents is emptied only when
 // nothing in it is another package's and the guard lets it go; every other folder goes
 // only when it is empty, dot-files included.
-void UninstDir_Remove(FolderRemoval* removal, const UninstDir* folder)
+int ActionOf(const FolderRemoval& removal, const UninstDir* folder)
 {
-    if (folder->shared || !IsDir(folder->path))
-        return;
-    if (folder->removeAlways && MayEmptyFolder(removal, folder->path)) {
+    if (folder->shared)
+        return UNINST_DIR_KEPT_SHARED;
+    if (!IsDir(folder->path))
+        return UNINST_DIR_LEFT_ALONE;
+    if (folder->removeAlways && MayEmptyFolder(removal, folder->path))
+        return UNINST_DIR_REMOVE_TREE;
+    if (!MayRemoveEmptyFolder(removal, folder->path))
+        return UNINST_DIR_KEPT_PROTECTED;
+    return folder->removeAlways ? UNINST_DIR_KEPT_WHOLE : UNINST_DIR_REMOVE_IF_EMPTY;
+}
+
+void UninstDir_Remove(const FolderRemoval& removal, const UninstDir* folder)
+{
+    switch (ActionOf(removal, folder)) {
+    case UNINST_DIR_REMOVE_TREE:
         RemoveTree(folder->path);
-        return;
-    }
-    if (MayRemoveEmptyFolder(*removal, folder->path))
+        break;
+    case UNINST_DIR_REMOVE_IF_EMPTY:
+    case UNINST_DIR_KEPT_WHOLE:
         RemoveDirectoryA(folder->path);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace
@@ -317,7 +267,9 @@ int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* se
     uint32_t entryCount = UninstData_ReadCount(dataFile, section, "FolderCount");
     if (entryCount == 0)
         return UNINST_OK;
-    int code = LoadEntries(folders, folderCount, entryCount, section, dataFile);
+    FolderEntries entries = {section, dataFile, ""};
+    UninstPkg_GetBasePath(entries.basePath, sizeof entries.basePath);
+    int code = UninstEntries_Load(folders, folderCount, entryCount, entries);
     if (code != UNINST_OK)
         UninstDir_FreeList(folders, folderCount);
     return code;
@@ -325,16 +277,27 @@ int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* se
 
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
 {
-    FolderRemoval removal = {};
-    removal.removal = UninstPkg_CurrentRemoval();
-    // An empty program folder makes the guard refuse every folder.
-    removal.programFolder =
-        removal.removal ? removal.removal->programFolder : Uninstall_GetProgramFolder();
-    if (!removal.programFolder)
-        removal.programFolder = "";
-    removal.guardFlags =
-        removal.removal && removal.removal->completeUninstall ? DM_GUARD_ALLOW_PROGRAM_FOLDER : 0;
+    UninstFolderWalk local;
+    FolderRemoval removal = StartFolderRemoval(&local);
     for (uint32_t i = 0; i < folderCount; ++i)
-        UninstDir_Remove(&removal, &folders[i]);
-    IdentitySet_Free(&removal.kept.holders);
+        UninstDir_Remove(removal, &folders[i]);
+    EndFolderRemoval(&removal, &local);
+}
+
+int UninstDir_GetAction(const UninstDir* folder)
+{
+    UninstFolderWalk local;
+    FolderRemoval removal = StartFolderRemoval(&local);
+    const int action = ActionOf(removal, folder);
+    EndFolderRemoval(&removal, &local);
+    return action;
+}
+
+void UninstDir_EndWalk(UninstRemoval* removal)
+{
+    if (!removal->folderWalk)
+        return;
+    FreeFolderWalk(removal->folderWalk);
+    free(removal->folderWalk);
+    removal->folderWalk = nullptr;
 }

@@ -94,49 +94,20 @@ struct FileRemoval {
 };
 FileRemoval g_removal;
 
-void AddShortcutsOfFolder(ShortcutMap* map, const char* folder)
+void AddShortcut(const char* link, const char* target, void* context)
 {
-    char pattern[DM_MAX_PATH];
-    BuildPathFromDirAndFname(folder, "*.lnk", pattern, DM_MAX_PATH);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
+    ShortcutMap* map = static_cast<ShortcutMap*>(context);
+    if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
         return;
-    const int folderLength = lstrlenA(folder);
-    do {
-        // A cut name would be another shortcut's.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            folderLength + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
-            continue;
-        if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
-            break;
-        Shortcut* shortcut = &map->shortcuts[map->count];
-        BuildPathFromDirAndFname(folder, found.cFileName, shortcut->link, DM_MAX_PATH);
-        // A shortcut that cannot be read is not known to point anywhere, so it stays.
-        if (!ResolveShortcut(nullptr, shortcut->link, shortcut->target, DM_MAX_PATH))
-            continue;
-        TrimString(shortcut->target);
-        ++map->count;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    Shortcut* shortcut = &map->shortcuts[map->count++];
+    DmText_Copy(shortcut->link, link, sizeof shortcut->link);
+    DmText_Copy(shortcut->target, target, sizeof shortcut->target);
 }
 
 void BuildShortcutMap(ShortcutMap* map, const char* startMenuFolder)
 {
     map->built = true;
-    char folder[DM_MAX_PATH];
-    UINT length = GetWindowsDirectoryA(folder, DM_MAX_PATH);
-    if (length > 0 && length < DM_MAX_PATH)
-        AddShortcutsOfFolder(map, folder);
-    // A folder whose path was not had is not searched: an empty path would mean the
-    // root of the current drive.
-    const int shellFolders[] = {CSIDL_STARTUP, CSIDL_DESKTOPDIRECTORY};
-    for (int folderId : shellFolders) {
-        folder[0] = '\0';
-        if (GetSpecialFolderPath(folderId, folder, DM_MAX_PATH) && folder[0] != '\0')
-            AddShortcutsOfFolder(map, folder);
-    }
-    AddShortcutsOfFolder(map, startMenuFolder);
+    ForEachShortcutToCheck(startMenuFolder, AddShortcut, map);
     if (!UninstHashIndex_Init(&map->byTarget, map->count))
         return;
     for (uint32_t i = 0; i < map->count; ++i)
@@ -350,10 +321,96 @@ void DeleteNow(const char* path)
     }
 }
 
+}  // namespace
+
+// What is known of the files of packages that stay, gathered at the first file a walk
+// removes while something stays: their identities, and the hashes of the names their
+// last component goes by (as listed, long and short), which tell the files that may be
+// one of them from the many that cannot, without opening each.
+struct UninstKeptFiles {
+    bool whole;  // every kept file there was identified
+    UninstIdentitySet identities;
+    UninstHashIndex names;  // hashes only; a false match costs one identity check
+};
+
+namespace {
+
+// The hash of path's last component as the file system matches it: without regard to
+// case, and without the trailing dots and blanks that it drops.
+uint32_t HashOfLastComponent(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; p = DmText_Next(p)) {
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    }
+    char bare[DM_MAX_PATH];
+    DmText_Copy(bare, name, sizeof bare);
+    size_t length = strlen(bare);
+    while (length > 0 && (bare[length - 1] == '.' || bare[length - 1] == ' '))
+        bare[--length] = '\0';
+    return UninstText_HashNoCase(bare, 0);
+}
+
+bool AddKeptFile(UninstKeptFiles* kept, const char* path)
+{
+    FolderIdentity identity;
+    // A kept file that is not there cannot be reached by another name either.
+    if (!GetFileIdentity(path, &identity))
+        return true;
+    UninstHashIndex_Add(&kept->names, HashOfLastComponent(path), 0);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        UninstHashIndex_Add(&kept->names, HashOfLastComponent(found.cFileName), 0);
+        if (found.cAlternateFileName[0] != '\0')
+            UninstHashIndex_Add(&kept->names, HashOfLastComponent(found.cAlternateFileName), 0);
+        FindClose(search);
+    }
+    return UninstIdentitySet_Add(&kept->identities, &identity) != 0;
+}
+
+UninstKeptFiles* GatherKeptFiles(const UninstKeepSet* set)
+{
+    UninstKeptFiles* kept = static_cast<UninstKeptFiles*>(calloc(1, sizeof(UninstKeptFiles)));
+    if (!kept)
+        return nullptr;
+    // Three names a file at most.
+    kept->whole =
+        set->count <= UINT32_MAX / 3 && UninstHashIndex_Init(&kept->names, set->count * 3);
+    for (uint32_t i = 0; i < set->count && kept->whole; ++i)
+        kept->whole = AddKeptFile(kept, set->paths[i]);
+    return kept;
+}
+
+bool MayBeKeptFile(const UninstKeptFiles* kept, const char* path)
+{
+    uint32_t cursor = 0;
+    return UninstHashIndex_Next(&kept->names, HashOfLastComponent(path), &cursor) != UINT32_MAX;
+}
+
+// The same file may be listed under its short name by one package and its long name by
+// another, or reached through another drive letter or a folder's short name: after the
+// spelling, a file that goes by one of the kept files' names is compared by identity.
 bool IsKeptByAnotherPackage(const char* path)
 {
-    const UninstRemoval* removal = UninstPkg_CurrentRemoval();
-    return removal && UninstKeepSet_Contains(removal->kept, path);
+    UninstRemoval* removal = UninstPkg_CurrentRemoval();
+    if (!removal || !removal->kept || removal->kept->count == 0)
+        return false;
+    if (UninstKeepSet_Contains(removal->kept, path))
+        return true;
+    if (!removal->keptFiles)
+        removal->keptFiles = GatherKeptFiles(removal->kept);
+    const UninstKeptFiles* kept = removal->keptFiles;
+    // Without the whole picture of what stays, no file is known to be free to go.
+    if (!kept || !kept->whole)
+        return true;
+    if (!MayBeKeptFile(kept, path))
+        return false;
+    FolderIdentity identity;
+    if (!GetFileIdentity(path, &identity))
+        return IsFile(path) != 0;  // there, but not known to be another file than the kept
+    return UninstIdentitySet_Holds(&kept->identities, &identity) != 0;
 }
 
 void AdvanceProgress(uint32_t* progressCounter)
@@ -528,6 +585,16 @@ void UninstFile_BeginRemoval(const char* startMenuFolder)
     lstrcpynA(g_removal.startMenuFolder, g_removal.hasStartMenuFolder ? startMenuFolder : "",
               DM_MAX_PATH);
     UninstProgress_Begin();
+}
+
+void UninstFile_EndWalk(UninstRemoval* removal)
+{
+    if (!removal->keptFiles)
+        return;
+    UninstIdentitySet_Free(&removal->keptFiles->identities);
+    UninstHashIndex_Free(&removal->keptFiles->names);
+    free(removal->keptFiles);
+    removal->keptFiles = nullptr;
 }
 
 void UninstFile_EndRemoval(void)

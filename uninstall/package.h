@@ -247,6 +247,11 @@ struct UninstRemoval {
     // The whole tree: a folder that holds a folder of a package that stays, or a shared
     // folder, is not emptied either.  May be null; then only the kept files count.
     const UninstPkg* root;
+    // What the file and folder removals gather at their first need and keep for the rest
+    // of the walk (the identities of the kept files, the folders that hold something
+    // that stays, the guard's folders); null until then, released when the walk ends.
+    struct UninstKeptFiles* keptFiles;
+    struct UninstFolderWalk* folderWalk;
 };
 
 // The names of a "Packages" list, exactly as they stand between the commas (commas
@@ -312,7 +317,24 @@ void UninstPkg_RemoveFolders(UninstPkg* package);
 // The removal that a walk above has under way, for the file and folder removals it
 // calls; null outside a walk, when nothing is known to stay and the uninstall is not
 // complete.
-const UninstRemoval* UninstPkg_CurrentRemoval(void);
+UninstRemoval* UninstPkg_CurrentRemoval(void);
+// Opens the removal walk that a complete uninstall of root would run, without removing
+// anything, for a caller that asks what it would do (UninstDir_GetAction).  0 when there
+// was no memory to learn what stays.  Closed by UninstPkg_EndPlan.
+int UninstPkg_BeginPlan(const UninstPkg* root);
+void UninstPkg_EndPlan(void);
+
+// Identities of files and folders (volume serial number and file index), found by hash.
+struct UninstIdentitySet {
+    FolderIdentity* items;
+    uint32_t count;
+    uint32_t capacity;
+    UninstHashIndex index;
+};
+int UninstIdentitySet_Holds(const UninstIdentitySet* set, const FolderIdentity* identity);
+// 0 when memory runs out.
+int UninstIdentitySet_Add(UninstIdentitySet* set, const FolderIdentity* identity);
+void UninstIdentitySet_Free(UninstIdentitySet* set);
 
 int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* section,
                        const char* dataFile, uint32_t* progressCounter);
@@ -343,9 +365,29 @@ void UninstProgress_End(void);
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
+// What UninstDir_RemoveFolders does to folder in the removal walk under way.
+enum UninstDirAction {
+    UNINST_DIR_LEFT_ALONE = 0,       // not there
+    UNINST_DIR_KEPT_SHARED = 1,      // shared with other programs
+    UNINST_DIR_KEPT_PROTECTED = 2,   // a folder the guard refuses, never removed
+    UNINST_DIR_REMOVE_IF_EMPTY = 3,  // removed only when empty
+    // To go with all it holds, but it holds what stays or the guard refuses to empty
+    // it: removed only when empty.
+    UNINST_DIR_KEPT_WHOLE = 4,
+    UNINST_DIR_REMOVE_TREE = 5,  // removed with all it holds
+};
+int UninstDir_GetAction(const UninstDir* folder);
+// Releases what the walk's folder and file removals gathered (see UninstRemoval).
+void UninstDir_EndWalk(UninstRemoval* removal);
+void UninstFile_EndWalk(UninstRemoval* removal);
 
 int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* section,
                        const char* dataFile);
 void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount);
+// Whether SystemEdit_DeleteEdits would change anything for edit: 0 for an edit that names
+// no line, INI key or registry entry that may go (an empty key or section, a cut or
+// empty registry key, a key the platform owns).  An edit of a value may still leave its
+// key, which goes only once it is empty.
+int SystemEdit_WouldUndo(const SystemEdit* edit);
 
 #endif

@@ -102,6 +102,39 @@ TEST_F(ShortcutTest, DeletesTheShortcutsToAFileInTheSearchedFoldersOnly)
     RemoveDirectoryA(startMenu.c_str());
 }
 
+namespace {
+
+std::wstring LongPathForm(const std::string& path)
+{
+    return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+}
+
+}  // namespace
+
+// A shortcut whose whole path does not fit a path buffer would be read and deleted under
+// its cut path, which names another file.
+TEST_F(ShortcutTest, AShortcutWhosePathWouldBeCutIsPassedOver)
+{
+    const std::string target = scratch_ / "Saver Module.dll";
+    ASSERT_TRUE(WriteWholeFile(target, "module"));
+    std::string folder = scratch_ / "links";
+    folder += std::string(150 - folder.size(), 'f');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    const size_t wholeLength = DM_MAX_PATH + 3;  // cut to DM_MAX_PATH - 1 characters
+    const std::string name = std::string(wholeLength - folder.size() - 1 - 4, 'n') + ".lnk";
+    const std::string whole = folder + "\\" + name;
+    const std::string cut = whole.substr(0, DM_MAX_PATH - 1);
+    ASSERT_EQ(1, CreateShortcut(cut.c_str(), target.c_str()));
+    ASSERT_TRUE(CopyFileW(LongPathForm(cut).c_str(), LongPathForm(whole).c_str(), TRUE));
+
+    DeleteShortcutsInFolder(folder.c_str(), target.c_str());
+    EXPECT_TRUE(Exists(cut)) << "another file than the shortcut found";
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(LongPathForm(whole).c_str()));
+    DeleteFileW(LongPathForm(whole).c_str());
+    DeleteFileA(cut.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(ShortcutTest, SpecialFoldersHaveRealPaths)
 {
     const int folders[] = {CSIDL_STARTUP, CSIDL_DESKTOPDIRECTORY};

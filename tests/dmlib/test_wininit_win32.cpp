@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "test_pending_moves_win32.h"
 #include "test_scratch_win32.h"
 
 #include "dmlib.h"
@@ -55,34 +56,6 @@ protected:
     bool hadFile_ = false;
     std::string saved_;
 };
-
-// The delayed moves the platform has recorded, as pairs of source and destination.
-std::vector<std::string> PendingMoves()
-{
-    HKEY key = nullptr;
-    std::vector<std::string> strings;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
-                      0, KEY_READ, &key) != ERROR_SUCCESS)
-        return strings;
-    DWORD size = 0;
-    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
-    std::string data(size, '\0');
-    if (size > 0)
-        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&data[0]), &size);
-    RegCloseKey(key);
-    for (size_t start = 0; start < data.size();) {
-        size_t end = data.find('\0', start);
-        if (end == std::string::npos)
-            end = data.size();
-        strings.push_back(data.substr(start, end - start));
-        start = end + 1;
-    }
-    // The list ends in an empty string of its own after the last pair.
-    while (strings.size() % 2 != 0 && !strings.empty() && strings.back().empty())
-        strings.pop_back();
-    return strings;
-}
 
 }  // namespace
 
@@ -154,7 +127,7 @@ TEST_F(WininitFileTest, DelayedMovesGoToThePlatformWhereItTakesThem)
 
     // Other tests of the run may record moves of their own at the same time, so the
     // pairs are looked for rather than counted.
-    std::vector<std::string> pending = PendingMoves();
+    std::vector<std::string> pending = ReadPendingMoves();
     const std::string recorded = "\\??\\" + source_;
     bool deletion = false;
     bool move = false;

@@ -2,6 +2,7 @@
 // folder of its own with its modules beside it, its windows driven by the UI driver, its
 // settings read back from the registry and through a module that records what it got.
 #include "resource.h"
+#include "test_process_win32.h"
 #include "test_scratch_win32.h"
 #include "testpng.h"
 #include "uidriver.h"
@@ -129,46 +130,24 @@ public:
     SaverProcess(const Installation& installation, const std::string& arguments)
     {
         std::string scr = installation.Path("Duskmere.scr");
-        std::string line = "\"" + scr + "\" " + arguments;
-        std::vector<char> buffer(line.begin(), line.end());
-        buffer.push_back('\0');
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessA(scr.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  installation.Folder().c_str(), &startup, &process_);
+        ChildProcess::Options options;
+        options.application = scr.c_str();
+        options.folder = installation.Folder().c_str();
+        process_.Start("\"" + scr + "\" " + arguments, options);
     }
-    ~SaverProcess()
-    {
-        if (!started_)
-            return;
-        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
-            TerminateProcess(process_.hProcess, 99);
-            WaitForSingleObject(process_.hProcess, 5000);
-        }
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    bool Started() const { return started_ != 0; }
-    DWORD Id() const { return process_.dwProcessId; }
-    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    bool Started() const { return process_.started(); }
+    DWORD Id() const { return process_.id(); }
+    bool Running() const { return process_.Running(); }
     // The exit code, or ~0u when the process is still running after the timeout.
-    DWORD WaitForExit(DWORD timeoutMs = 10000) const
-    {
-        if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0)
-            return ~0u;
-        DWORD code = ~0u;
-        GetExitCodeProcess(process_.hProcess, &code);
-        return code;
-    }
+    DWORD WaitForExit(DWORD timeoutMs = 10000) const { return process_.ExitCode(timeoutMs); }
     HWND FindWindowOfClass(const char* className, DWORD timeoutMs = 15000) const
     {
-        UiWindowQuery query = {className, nullptr, process_.dwProcessId, 0};
+        UiWindowQuery query = {className, nullptr, process_.id(), 0};
         return Ui_FindTopWindow(&query, timeoutMs);
     }
 
 private:
-    BOOL started_ = FALSE;
-    PROCESS_INFORMATION process_ = {};
+    ChildProcess process_;
 };
 
 // A test window on a thread of its own, as the display settings hold the preview: the

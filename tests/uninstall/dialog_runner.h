@@ -20,6 +20,7 @@
 #include <string>
 
 #include "record_file.h"
+#include "test_process_win32.h"
 #include "testpng.h"
 #include "uidriver.h"
 
@@ -34,45 +35,28 @@ public:
         if (space != std::string::npos)
             commandLine += arguments.substr(space);
         SetEnvironmentVariableA("DM_SETUP_TEXT", setupText);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                                  &process_) != 0;
+        process_.Start(commandLine);
         SetEnvironmentVariableA("DM_SETUP_TEXT", NULL);
-        if (started_)
-            CloseHandle(process_.hThread);
-    }
-    ~DialogRunner()
-    {
-        if (!started_)
-            return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(process_.hProcess, 1);
-        CloseHandle(process_.hProcess);
     }
     DialogRunner(const DialogRunner&) = delete;
     DialogRunner& operator=(const DialogRunner&) = delete;
 
-    DWORD id() const { return process_.dwProcessId; }
+    DWORD id() const { return process_.id(); }
     // The runner's dialog once it is on the screen, or null.
     HWND dialog(DWORD timeoutMs = 10000) const
     {
-        if (!started_)
+        if (!process_.started())
             return NULL;
-        UiWindowQuery query = {"#32770", NULL, process_.dwProcessId, 0};
+        UiWindowQuery query = {"#32770", NULL, process_.id(), 0};
         return Ui_FindTopWindow(&query, timeoutMs);
     }
     // True once the process has ended within timeoutMs.
-    bool ended(DWORD timeoutMs = 10000) const
-    {
-        return started_ && WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
-    }
+    bool ended(DWORD timeoutMs = 10000) const { return process_.Wait(timeoutMs); }
     std::string record() const { return record_.text(); }
 
 private:
     RecordFile record_;
-    bool started_ = false;
-    PROCESS_INFORMATION process_ = {};
+    ChildProcess process_;
 };
 
 // Saves the dialog as a picture for people to look at.  The dialog is raised above the

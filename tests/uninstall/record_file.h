@@ -41,6 +41,23 @@ public:
         text << in.rdbuf();
         return text.str();
     }
+    // What follows key on the first line that holds it, once the helper has written it;
+    // "<KEYmissing>" when it has not within timeoutMs or the record holds failure first.
+    std::string WaitForLine(const std::string& key, const char* failure, DWORD timeoutMs) const
+    {
+        DWORD start = GetTickCount();
+        for (;;) {
+            std::string record = text();
+            size_t at = record.find(key);
+            if (at != std::string::npos) {
+                size_t end = record.find('\n', at);
+                return record.substr(at + key.size(), end - at - key.size());
+            }
+            if (record.find(failure) != std::string::npos || GetTickCount() - start >= timeoutMs)
+                return "<" + key + "missing>";
+            Sleep(10);
+        }
+    }
 
 private:
     std::string path_;

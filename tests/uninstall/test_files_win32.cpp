@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "module_resources_win32.h"
+#include "test_pending_moves_win32.h"
 #include "uidriver.h"
 
 namespace {
@@ -16,23 +17,6 @@ const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Sha
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The delayed moves the platform has recorded, as one string of NUL-separated names.
-std::string PendingMoves()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
-        return std::string();
-    DWORD size = 0;
-    RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
-    std::string data(size, '\0');
-    if (size > 0)
-        RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(&data[0]), &size);
-    RegCloseKey(key);
-    return data;
 }
 
 bool HasSharedCount(const std::string& name, DWORD* count)
@@ -120,6 +104,48 @@ TEST_F(FileRemoval, LeavesAFileThatAPackageWhichStaysAlsoLists)
     EXPECT_FALSE(Exists(common));
 }
 
+// The platform gives real 8.3 names here, so one package can list the file by the name
+// the other package's short form stands for.
+TEST_F(FileRemoval, LeavesAKeptFileThatTheOtherPackageSpellsDifferently)
+{
+    struct Case {
+        const char* removing;  // the package that goes lists the file by its...
+        const char* keeping;   // ...and the package that stays by its...
+        bool removingShort;
+        std::string longName;
+        std::string own;
+    };
+    Case cases[] = {
+        {"Core0", "Extra0", false, "", ""},
+        {"Core1", "Extra1", true, "", ""},
+    };
+    Installed("Overall").Set("Packages", "Core0,Extra0,Core1,Extra1");
+    for (Case& c : cases) {
+        c.longName = MakeSuiteFile(std::string("common library of ") + c.removing + ".dll");
+        c.own = MakeSuiteFile(std::string(c.removing) + ".dll");
+        char shortForm[MAX_PATH];
+        const DWORD length = GetShortPathNameA(c.longName.c_str(), shortForm, MAX_PATH);
+        ASSERT_TRUE(length > 0 && length < MAX_PATH);
+        const std::string shortName = shortForm;
+        ASSERT_NE(c.longName, shortName);
+        Installed(c.removing).AddFile(c.removingShort ? shortName : c.longName).AddFile(c.own);
+        Installed(c.keeping).AddFile(c.removingShort ? c.longName : shortName);
+    }
+    LoadTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removingShort ? "short name goes, long name stays"
+                                     : "long name goes, short name stays");
+        Package(c.removing)->remove = 1;
+        EXPECT_EQ(0, RemoveFiles());
+        EXPECT_FALSE(Exists(c.own));
+        EXPECT_TRUE(Exists(c.longName)) << c.keeping << " stays and lists it";
+
+        Package(c.keeping)->remove = 1;
+        EXPECT_EQ(0, RemoveFiles());
+        EXPECT_FALSE(Exists(c.longName));
+    }
+}
+
 TEST_F(FileRemoval, LeavesRestartFilesToTheRestartWithTheDelayedMoveMade)
 {
     const std::string atRestart = MakeSuiteFile("inuse.dll");
@@ -129,7 +155,7 @@ TEST_F(FileRemoval, LeavesRestartFilesToTheRestartWithTheDelayedMoveMade)
     EXPECT_EQ(0, RemoveFiles());
     EXPECT_TRUE(Exists(atRestart)) << "not touched now";
     EXPECT_EQ(1u, restartNeeded);
-    std::string pending = PendingMoves();
+    std::string pending = ReadPendingMovesValue();
     std::string recorded = "\\??\\" + atRestart;
     EXPECT_NE(std::string::npos, pending.find(recorded + '\0' + '\0')) << "a deletion of it";
 }
@@ -149,7 +175,7 @@ TEST_F(FileRemoval, WalksSubPackagesBeforeTheirParentInListOrder)
     LoadTree();
     UninstPkg_SetRemoveFlags(&root, 1);
     EXPECT_EQ(0, RemoveFiles());
-    const std::string pending = PendingMoves();
+    const std::string pending = ReadPendingMovesValue();
     const size_t positions[] = {pending.find(grandchild), pending.find(first), pending.find(second),
                                 pending.find(parent)};
     for (size_t i = 0; i < 4; ++i)

@@ -17,6 +17,7 @@
 #include "pkgdlg_runner.h"
 #include "dialog_runner.h"
 #include "record_file.h"
+#include "test_process_win32.h"
 #include "uidriver.h"
 #include "uninstall_fixture_win32.h"
 #include "uninstall.h"
@@ -141,25 +142,11 @@ public:
     {
         std::string commandLine = "\"" + ProgramFolder() + "\\pkgdlg_runner.exe\" \"" + dataFile +
             "\" \"" + record_.path() + "\" " + option;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                                  &process_) != 0;
-        if (!started_) {
+        if (!process_.Start(commandLine)) {
             return;
         }
-        CloseHandle(process_.hThread);
         std::string sync = WaitForRecord("sync ");
         sync_ = reinterpret_cast<HWND>(uintptr_t(strtoul(sync.c_str(), NULL, 10)));
-    }
-    ~PkgDlgRun()
-    {
-        if (started_) {
-            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process_.hProcess, 1);
-            }
-            CloseHandle(process_.hProcess);
-        }
     }
     PkgDlgRun(const PkgDlgRun&) = delete;
     PkgDlgRun& operator=(const PkgDlgRun&) = delete;
@@ -172,13 +159,13 @@ public:
         }
         return dialog_;
     }
-    DWORD processId() const { return process_.dwProcessId; }
+    DWORD processId() const { return process_.id(); }
 
     // The package dialog (packageDialog) or message box that owner opened, or null when
     // none appears within timeoutMs.
     HWND FindOwned(HWND owner, bool packageDialog, DWORD timeoutMs) const
     {
-        OwnedWindow search = {process_.dwProcessId, owner, packageDialog, NULL};
+        OwnedWindow search = {process_.id(), owner, packageDialog, NULL};
         DWORD start = GetTickCount();
         for (;;) {
             EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
@@ -278,7 +265,7 @@ public:
     // Once the program has ended: its record line that begins with key, without the key.
     std::string Outcome(const char* key)
     {
-        if (WaitForSingleObject(process_.hProcess, kWaitMs) != WAIT_OBJECT_0) {
+        if (!process_.Wait(kWaitMs)) {
             return "<still running>";
         }
         return WaitForRecord(key, 0);
@@ -287,25 +274,11 @@ public:
 private:
     std::string WaitForRecord(const std::string& key, DWORD timeoutMs = kWaitMs) const
     {
-        DWORD start = GetTickCount();
-        for (;;) {
-            std::string text = record_.text();
-            size_t at = text.find(key);
-            if (at != std::string::npos) {
-                size_t end = text.find('\n', at);
-                return text.substr(at + key.size(), end - at - key.size());
-            }
-            if (text.find("load failed") != std::string::npos ||
-                GetTickCount() - start >= timeoutMs) {
-                return "<" + key + "missing>";
-            }
-            Sleep(10);
-        }
+        return record_.WaitForLine(key, "load failed", timeoutMs);
     }
 
     RecordFile record_;
-    bool started_ = false;
-    PROCESS_INFORMATION process_ = {};
+    ChildProcess process_;
     HWND sync_ = NULL;
     HWND dialog_ = NULL;
 };

@@ -2,6 +2,7 @@
 // what a complete uninstall would do, and nothing on the machine changed by it.
 #include "engine_test_win32.h"
 
+#include "test_process_win32.h"
 #include "test_scratch_win32.h"
 
 namespace {
@@ -21,25 +22,21 @@ long RunPlan(const std::string& folder, const std::string& outputFile)
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE)
         return -1;
-    std::string commandLine = "\"" + ProgramFolder() + "uninstplan.exe\" \"" + folder + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &process);
+    ChildProcess plan;
+    ChildProcess::Options options;
+    options.output = output;
+    plan.Start("\"" + ProgramFolder() + "uninstplan.exe\" \"" + folder + "\"", options);
     CloseHandle(output);
-    if (!started)
-        return -1;
-    DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return (long)code;
+    return plan.started() ? static_cast<long>(plan.ExitCode(30000)) : -1;
+}
+
+// uninstplan's output on folder; its exit code goes to *code.
+std::string Plan(const std::string& folder, long* code)
+{
+    ScratchFolder scratch;
+    const std::string output = scratch / "plan.txt";
+    *code = RunPlan(folder, output);
+    return ReadWholeFile(output);
 }
 
 using UninstPlan = EngineTest;
@@ -65,10 +62,9 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
     Previous("Core").AddFile(restart, true, false).AddFile(shared);
     ASSERT_TRUE(suite.WriteDataFiles());
 
-    ScratchFolder scratch;
-    const std::string output = scratch / "plan.txt";
-    ASSERT_EQ(0, RunPlan(suite.programFolder(), output));
-    const std::string text = ReadWholeFile(output);
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    ASSERT_EQ(0, code) << text;
     const std::string expected[] = {
         "program folder  " + suite.programFolder(),
         "data files      uninstall.inf present, previous.inf present",
@@ -102,16 +98,60 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
                                        "Speed", value, sizeof value));
 }
 
+// The engine's own answers: keys it never deletes, INI edits that name no line, folders
+// it would not empty because they hold a shared folder or are the guard's.
+TEST_F(UninstPlan, ShowsAsKeptWhatTheEngineWouldKeep)
+{
+    const std::string data = suite.Path("Data");
+    const std::string shared = suite.Path("Data\\Shared");
+    const std::string scratchData = suite.Path("Scratch");
+    for (const std::string& folder : {data, shared, scratchData})
+        ASSERT_TRUE(suite.MakeFolder(folder));
+    char windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+    Installed("Overall").Set("Packages", "Core");
+    Installed("Core")
+        .AddFolder("Base\\Data", false, true)
+        .AddFolder("Base\\Data\\Shared", true, false)
+        .AddFolder("Base\\Scratch", false, true)
+        .AddFolder("Windows", false, true)
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software,,")
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\,,")
+        .AddSystemEdit("N,N,N,WinIni,,windows,,dm.exe")
+        .AddSystemEdit("N,N,N,IniFile,C:\\dm-plan.ini,Options,,");
+    ASSERT_TRUE(suite.WriteDataFiles());
+
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    ASSERT_EQ(0, code) << text;
+    const std::string expected[] = {
+        "edit    present HKEY_CURRENT_USER\\Software: keep (a key that is never deleted)",
+        "edit    present HKEY_CURRENT_USER\\Software\\: keep (a key that is never deleted)",
+        "edit    absent  win.ini [windows] : left alone (no key or section named)",
+        "edit    absent  C:\\dm-plan.ini [Options] : left alone (no key or section named)",
+        "folder  present " + data +
+            ": remove if empty (it holds what stays, or is a protected folder: never emptied)",
+        "folder  present " + shared + ": keep (shared)",
+        "folder  present " + scratchData + ": remove with all it holds",
+        "folder  present " + std::string(windows) + ": keep (a protected folder)",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, text.find(line + "\r\n")) << line << "\n--- in ---\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("delete the key")) << text;
+    for (const std::string& folder : {data, shared, scratchData})
+        EXPECT_TRUE(Exists(folder)) << folder;
+}
+
 TEST_F(UninstPlan, SaysWhenTheUninstallerWouldStop)
 {
     Installed("Overall").Set("Packages", "Core,");
     ASSERT_TRUE(suite.WriteDataFiles());
-    ScratchFolder scratch;
-    const std::string output = scratch / "plan.txt";
-    EXPECT_EQ(2, RunPlan(suite.programFolder(), output));
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    EXPECT_EQ(2, code);
     EXPECT_NE(std::string::npos,
-              ReadWholeFile(output).find("uninstplan: Couldn't load information about package "
-                                         "Overall from the uninstall data file."));
+              text.find("uninstplan: Couldn't load information about package "
+                        "Overall from the uninstall data file."));
 }
 
 }  // namespace

@@ -52,15 +52,23 @@ const char* FileAction(const UninstFile* file, const Plan* plan, char* text, int
     return text;
 }
 
-const char* FolderAction(const UninstDir* folder, const Plan* plan)
+// Asked of the engine's own removal, within the walk that main opens.
+const char* FolderAction(const UninstDir* folder)
 {
-    if (folder->shared)
+    switch (UninstDir_GetAction(folder)) {
+    case UNINST_DIR_KEPT_SHARED:
         return "keep (shared)";
-    if (!folder->removeAlways)
+    case UNINST_DIR_KEPT_PROTECTED:
+        return "keep (a protected folder)";
+    case UNINST_DIR_REMOVE_IF_EMPTY:
         return "remove if empty";
-    if (IsProtectedFolder(folder->path, plan->programFolder, DM_GUARD_ALLOW_PROGRAM_FOLDER))
-        return "remove if empty (a protected folder is never emptied)";
-    return "remove with all it holds";
+    case UNINST_DIR_KEPT_WHOLE:
+        return "remove if empty (it holds what stays, or is a protected folder: never emptied)";
+    case UNINST_DIR_REMOVE_TREE:
+        return "remove with all it holds";
+    default:
+        return "left alone";
+    }
 }
 
 bool IsRegistryEditPresent(const SystemEdit* edit)
@@ -103,6 +111,18 @@ void PrintEdit(const SystemEdit* edit, int depth)
     Indent(depth);
     const bool present =
         edit->kind == SystemEdit_RegKey ? IsRegistryEditPresent(edit) : IsIniEditPresent(edit);
+    if (!SystemEdit_WouldUndo(edit)) {
+        const char* file = edit->kind == SystemEdit_WinIni ? "win.ini"
+            : edit->kind == SystemEdit_SystemIni           ? "system.ini"
+                                                           : edit->file;
+        if (edit->kind == SystemEdit_RegKey)
+            printf("edit    %-7s %s: keep (a key that is never deleted)\n",
+                   present ? "present" : "absent", edit->section);
+        else
+            printf("edit    %-7s %s [%s] %s: left alone (no key or section named)\n",
+                   present ? "present" : "absent", file, edit->section, edit->key);
+        return;
+    }
     switch (edit->kind) {
     case SystemEdit_WinIni:
     case SystemEdit_SystemIni:
@@ -240,7 +260,7 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
     for (uint32_t i = 0; i < package->folderCount; ++i) {
         Indent(depth + 1);
         printf("folder  present %s: %s\n", package->folders[i].path,
-               FolderAction(&package->folders[i], plan));
+               FolderAction(&package->folders[i]));
     }
     PrintAbsentFolders(package, plan->installedFile, depth + 1);
     PrintAbsentFolders(package, plan->previousFile, depth + 1);
@@ -300,7 +320,15 @@ int main(int argc, char** argv)
     printf("in all          %lu files, %lu bytes\n\n",
            (unsigned long)UninstPkg_GetTotalFiles(&root),
            (unsigned long)UninstPkg_GetTotalPkgsSize(&root));
+    // What a complete uninstall would do: every package goes.
+    UninstPkg_SetRemoveFlags(&root, 1);
+    if (!UninstPkg_BeginPlan(&root)) {
+        fputs("uninstplan: out of memory\n", stderr);
+        UninstPkg_SetEmpty(&root);
+        return 2;
+    }
     PrintPackage(&root, &plan, 0);
+    UninstPkg_EndPlan();
     UninstPkg_SetEmpty(&root);
     return 0;
 }
