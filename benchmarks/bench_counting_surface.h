@@ -11,7 +11,7 @@ public:
     uint32_t tick = 0;
 
     void SetPixel(int, int, uint32_t) override { ++pixelWrites; }
-    void FillBlack(int, int) override {}
+    void FillBlack(int, int) override { }
     void XorSprite(int, int, int, int, int) override { ++blits; }
     uint32_t TickCount() override { return tick += 33; }
 };

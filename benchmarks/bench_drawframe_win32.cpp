@@ -16,7 +16,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 20000;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -11,7 +11,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 200000;
 
-template <typename Surface>
+template<typename Surface>
 double SecondsFor(Surface& surface, SkylineState& state, int frames)
 {
     auto start = std::chrono::steady_clock::now();
@@ -20,7 +20,7 @@ double SecondsFor(Surface& surface, SkylineState& state, int frames)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -31,8 +31,8 @@ int main()
     double writesPerFrame = static_cast<double>(counting.pixelWrites) / kFrames;
     printf("Frame, counting surface: %.0f ns per frame, %.1f pixel writes per frame, "
            "%.1f ns per pixel write (%d frames of %dx%d, 27 buildings)\n",
-           seconds * 1e9 / kFrames, writesPerFrame, seconds * 1e9 / counting.pixelWrites,
-           kFrames, kWidth, kHeight);
+           seconds * 1e9 / kFrames, writesPerFrame, seconds * 1e9 / counting.pixelWrites, kFrames,
+           kWidth, kHeight);
 
     MemorySurface picture(kWidth, kHeight);
     PrepareDefaultSkyline(&state, picture, kWidth, kHeight);

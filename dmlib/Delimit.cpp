@@ -2,8 +2,7 @@
 // their entries ("Y, N ,C:\x").
 #include "dmlib.h"
 
-int ParseDelimitedString(char* s, char delimiter, int count, char* const* fields,
-                         const int* sizes)
+int ParseDelimitedString(char* s, char delimiter, int count, char* const* fields, const int* sizes)
 {
     char* field = s;
     for (int i = 0; i < count; ++i) {

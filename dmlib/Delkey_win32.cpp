@@ -62,9 +62,8 @@ int DeleteRegKeyTree(HKEY rootKey, const char* subKey)
     DWORD classSize = CLASS_SIZE;
     DWORD subKeyCount = 0;
     DWORD maxNameLength = 0;
-    if (RegQueryInfoKeyA(key, className, &classSize, nullptr, &subKeyCount, &maxNameLength,
-                         nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr) != ERROR_SUCCESS) {
+    if (RegQueryInfoKeyA(key, className, &classSize, nullptr, &subKeyCount, &maxNameLength, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
         RegCloseKey(key);
         return 0;
     }

@@ -34,8 +34,8 @@ BOOL StartDisplayProperties()
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(NULL, commandLine, NULL, NULL, TRUE, NORMAL_PRIORITY_CLASS, NULL,
-                        NULL, &startup, &process)) {
+    if (!CreateProcessA(NULL, commandLine, NULL, NULL, TRUE, NORMAL_PRIORITY_CLASS, NULL, NULL,
+                        &startup, &process)) {
         return FALSE;
     }
     CloseHandle(process.hThread);

@@ -89,8 +89,8 @@ IniSectionList* IniFile_ListFromBlock(const char* block, size_t blockSize)
     const char* end = block + blockSize;
     for (const char* line = block; line < end && *line != '\0';) {
         const char* lineEnd = static_cast<const char*>(memchr(line, '\0', end - line));
-        size_t length = lineEnd ? static_cast<size_t>(lineEnd - line)
-                                : static_cast<size_t>(end - line);
+        size_t length =
+            lineEnd ? static_cast<size_t>(lineEnd - line) : static_cast<size_t>(end - line);
         // A terminated copy, so that the scans of the line stop inside the block.
         char* text = static_cast<char*>(malloc(length + 1));
         IniFileEntry* entry = nullptr;
@@ -196,8 +196,8 @@ void IniFile_RemoveOneValue(IniSectionList* list, IniFileEntry* entry, const cha
         IniFile_RemoveEntry(list, &entry);
 }
 
-int IniFile_AddEntry(IniSectionList* list, const char* key, const char* value,
-                     int anyValue, int replace)
+int IniFile_AddEntry(IniSectionList* list, const char* key, const char* value, int anyValue,
+                     int replace)
 {
     if (!list)
         return 0;

@@ -31,8 +31,7 @@ IniSectionList* IniFile_ReadSection(const char* fileName, const char* sectionNam
     return nullptr;
 }
 
-int IniFile_WriteSection(const char* fileName, const char* sectionName,
-                         const IniSectionList* list)
+int IniFile_WriteSection(const char* fileName, const char* sectionName, const IniSectionList* list)
 {
     // No list means the section could not be read; writing would take it away.
     if (!list)

@@ -25,12 +25,12 @@ HKEY GetMasterKeyFromString(const char* name)
 
 namespace {
 
-void SetValue(HKEY rootKey, const char* subKey, const char* valueName, DWORD type,
-              const void* data, DWORD size)
+void SetValue(HKEY rootKey, const char* subKey, const char* valueName, DWORD type, const void* data,
+              DWORD size)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(rootKey, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(rootKey, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     RegSetValueExA(key, valueName, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
@@ -38,8 +38,7 @@ void SetValue(HKEY rootKey, const char* subKey, const char* valueName, DWORD typ
 
 }  // namespace
 
-void SetRegistryDWordValue(HKEY rootKey, const char* subKey, const char* valueName,
-                           DWORD value)
+void SetRegistryDWordValue(HKEY rootKey, const char* subKey, const char* valueName, DWORD value)
 {
     SetValue(rootKey, subKey, valueName, REG_DWORD, &value, sizeof value);
 }
@@ -52,8 +51,8 @@ void SetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueN
     SetValue(rootKey, subKey, valueName, REG_SZ, text, lstrlenA(text) + 1);
 }
 
-int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName,
-                           char* buffer, int size)
+int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName, char* buffer,
+                           int size)
 {
     if (!buffer || size <= 0)
         return 0;
@@ -62,8 +61,8 @@ int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueNa
     if (RegOpenKeyExA(rootKey, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
     DWORD read = static_cast<DWORD>(size);
-    LONG status = RegQueryValueExA(key, valueName, nullptr, nullptr,
-                                   reinterpret_cast<BYTE*>(buffer), &read);
+    LONG status =
+        RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &read);
     RegCloseKey(key);
     // A string stored with its terminator may fill the buffer exactly; a value stored
     // without one, or one of another type, needs a byte more for the terminator the
@@ -85,8 +84,8 @@ int IsRegKeyEmpty(HKEY rootKey, const char* subKey)
         return 0;
     DWORD subKeys = 0;
     DWORD values = 0;
-    LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr,
-                                   nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+    LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                                   &values, nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && subKeys == 0 && values == 0 ? 1 : 0;
 }

@@ -54,8 +54,7 @@ void CopyPathWithoutDevicePrefix(const char* path, char* out)
     DmText_Copy(out, path, DM_MAX_PATH);
 }
 
-int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
-                          const char* systemDir)
+int IsProtectedFolderPath(const char* fullPath, const char* windowsDir, const char* systemDir)
 {
     char path[DM_MAX_PATH];
     Normalize(fullPath, path);

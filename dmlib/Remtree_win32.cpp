@@ -45,8 +45,7 @@ EnterResult EnterSubfolder(const char* name, const FolderIdentity& here,
     DWORD length = GetCurrentDirectoryA(DM_MAX_PATH, currentDir);
     FolderIdentity meant;
     if (length == 0 || length >= DM_MAX_PATH ||
-        !GetIdentityOfListedName(currentDir, name, &meant) ||
-        FolderIdentity_IsSame(&meant, &here))
+        !GetIdentityOfListedName(currentDir, name, &meant) || FolderIdentity_IsSame(&meant, &here))
         return SKIPPED;
     if (!SetCurrentDirectoryA(name))
         return SKIPPED;
@@ -62,7 +61,7 @@ bool LeaveSubfolder(const FolderIdentity& parent)
 {
     FolderIdentity landed;
     return SetCurrentDirectoryA("..") && GetFolderIdentity(".", &landed) &&
-           FolderIdentity_IsSame(&landed, &parent);
+        FolderIdentity_IsSame(&landed, &parent);
 }
 
 // Read-only files are left alone (attributes are never changed here); hidden and

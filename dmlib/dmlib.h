@@ -36,8 +36,8 @@ struct ListNode {
 
 // State of an in-place tokenisation, owned by the caller.
 struct TokenState {
-    char* next;          // the delimiter that ended the current token, now a terminator,
-                         // or the string's terminator when none followed
+    char* next;  // the delimiter that ended the current token, now a terminator,
+                 // or the string's terminator when none followed
     char delimiter;
     uint32_t remaining;  // bytes after that delimiter; 0 when no token follows
 };
@@ -59,8 +59,7 @@ char* GetNextToken(TokenState* state);
 // Splits s in place into exactly count fields, each trimmed and copied into fields[i]
 // (sizes[i] bytes).  1 when all were found; else 0, with the fields before the missing
 // delimiter written.  Text after a further delimiter is ignored.
-int ParseDelimitedString(char* s, char delimiter, int count, char* const* fields,
-                         const int* sizes);
+int ParseDelimitedString(char* s, char delimiter, int count, char* const* fields, const int* sizes);
 
 // Appends src to dst; size is the size of dst's whole buffer, not the room left.
 char* lstrcatn(char* dst, const char* src, int size);
@@ -145,8 +144,8 @@ IniFileEntry* IniFile_FindEntry(IniSectionList* list, const char* key, const cha
                                 int anyValue);
 char* IniFile_FindValueWord(char* value, const char* word);
 void IniFile_RemoveOneValue(IniSectionList* list, IniFileEntry* entry, const char* word);
-int IniFile_AddEntry(IniSectionList* list, const char* key, const char* value,
-                     int anyValue, int replace);
+int IniFile_AddEntry(IniSectionList* list, const char* key, const char* value, int anyValue,
+                     int replace);
 void IniFile_RemoveEntry(IniSectionList* list, IniFileEntry** entryRef);
 void IniFile_FreeSectionList(IniSectionList** listRef);
 IniFileEntry* IniFileEntry_Create(const char* key, const char* value);
@@ -154,8 +153,7 @@ void IniFileEntry_SetEmpty(IniFileEntry* entry);
 
 // Win32 code: the section through the platform's profile functions.
 IniSectionList* IniFile_ReadSection(const char* fileName, const char* sectionName);
-int IniFile_WriteSection(const char* fileName, const char* sectionName,
-                         const IniSectionList* list);
+int IniFile_WriteSection(const char* fileName, const char* sectionName, const IniSectionList* list);
 
 // ---------------------------------------------------------------------------------
 // Replace and delete at restart (rfor)
@@ -186,12 +184,11 @@ int SplitRegistryKeyString(const char* keyPath, char* root, int rootSize, char* 
 // Win32 code.  Every key opened below rootKey is closed again before the call returns.
 #ifdef _WINDOWS_
 HKEY GetMasterKeyFromString(const char* name);
-void SetRegistryDWordValue(HKEY rootKey, const char* subKey, const char* valueName,
-                           DWORD value);
+void SetRegistryDWordValue(HKEY rootKey, const char* subKey, const char* valueName, DWORD value);
 void SetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName,
                             const char* text);
-int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName,
-                           char* buffer, int size);
+int GetRegistryStringValue(HKEY rootKey, const char* subKey, const char* valueName, char* buffer,
+                           int size);
 int IsRegKeyEmpty(HKEY rootKey, const char* subKey);
 int DoesRegKeyExistEx(HKEY rootKey, const char* subKey);
 int DeleteRegKeyEx(HKEY rootKey, const char* subKey);
@@ -207,8 +204,7 @@ void DeleteRegValue(HKEY rootKey, const char* subKey, const char* valueName);
 // root, a network share root, the Windows or system folder, or a folder that holds one
 // of them.  All three paths are absolute; case, trailing backslashes and a "\\?\" prefix
 // do not matter.
-int IsProtectedFolderPath(const char* fullPath, const char* windowsDir,
-                          const char* systemDir);
+int IsProtectedFolderPath(const char* fullPath, const char* windowsDir, const char* systemDir);
 // path without a leading "\\?\" or "\\.\" (and "\\?\UNC\srv" as "\\srv") into out,
 // DM_MAX_PATH bytes: the same folder in the spelling that path text functions know.
 void CopyPathWithoutDevicePrefix(const char* path, char* out);
@@ -315,7 +311,6 @@ void SetDuskmereHwnd(HWND pageWindow);
 LRESULT CALLBACK FlipperWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #endif
 
-
 // ---------------------------------------------------------------------------------
 // Dialog helpers: the check list, the radio group, the folder picker (Checklst,
 // Checkbmp, Graybmp, Getchk, Getfldr)
@@ -365,7 +360,7 @@ struct CheckListParams {
     HBITMAP hbmChecked;
     HBITMAP hbmUnchecked;
     HBITMAP hbmGrayed;
-    int32_t boxWidth;     // size of every drawn check box: that of hbmChecked
+    int32_t boxWidth;  // size of every drawn check box: that of hbmChecked
     int32_t boxHeight;
     CL_SelState selState[CL_MAX_ITEMS];
 };
@@ -391,8 +386,7 @@ void CheckList_SetSelState(HWND list, int position, CL_SelState state);
 int CheckList_GetSelCount(HWND list);
 BOOL CheckList_OnMeasureItem(HWND dialog, MEASUREITEMSTRUCT* measure);
 BOOL CheckList_OnDrawItem(HWND dialog, DRAWITEMSTRUCT* draw);
-LRESULT CALLBACK CheckListSubclassProc(HWND list, UINT message, WPARAM wParam,
-                                       LPARAM lParam);
+LRESULT CALLBACK CheckListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A new bitmap of the system's check box, on the window colour: the unchecked box for
 // which 2, the checked box for any other value.  Null on failure.

@@ -24,11 +24,16 @@ unsigned char FoldCase(unsigned char c)
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return static_cast<unsigned char>(c + 0x20);
     switch (c) {
-    case 0x8A: return 0x9A;  // S with caron
-    case 0x8C: return 0x9C;  // OE ligature
-    case 0x8E: return 0x9E;  // Z with caron
-    case 0x9F: return 0xFF;  // Y with diaeresis
-    default: return c;
+    case 0x8A:
+        return 0x9A;  // S with caron
+    case 0x8C:
+        return 0x9C;  // OE ligature
+    case 0x8E:
+        return 0x9E;  // Z with caron
+    case 0x9F:
+        return 0xFF;  // Y with diaeresis
+    default:
+        return c;
     }
 }
 

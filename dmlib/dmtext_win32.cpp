@@ -28,10 +28,9 @@ int DmText_SameNoCaseInSystemLocale(const char* a, const char* b, size_t length)
     if (length > 0x7FFFFFFF)
         return 0;
     const int count = static_cast<int>(length);
-    return CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a, count, b, count) ==
-                   CSTR_EQUAL
-               ? 1
-               : 0;
+    return CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a, count, b, count) == CSTR_EQUAL
+        ? 1
+        : 0;
 }
 
 int DmText_SetCodePage(unsigned codePage)

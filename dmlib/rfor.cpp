@@ -14,7 +14,7 @@ const size_t kLineEndLength = sizeof kLineEnd - 1;
 bool EndsWithLineEnd(const char* text, size_t length)
 {
     return length >= kLineEndLength &&
-           memcmp(text + length - kLineEndLength, kLineEnd, kLineEndLength) == 0;
+        memcmp(text + length - kLineEndLength, kLineEnd, kLineEndLength) == 0;
 }
 
 void Append(char* run, size_t* runLength, const char* piece)

@@ -33,8 +33,8 @@ bool FormEntryLine(const char* destination, const char* source, char* entry, int
         return false;
     if (!GetShortFormOrAsGiven(source, shortSource))
         return false;
-    int length = snprintf(entry, static_cast<size_t>(entrySize), "%s=%s", shortDestination,
-                          shortSource);
+    int length =
+        snprintf(entry, static_cast<size_t>(entrySize), "%s=%s", shortDestination, shortSource);
     return length > 0 && length < entrySize;
 }
 
@@ -74,11 +74,10 @@ int AddEntryToOpenFile(HANDLE file, const char* entry)
     // its first byte leaves nothing of the old text behind.
     DWORD written = 0;
     int result = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
-                         WriteFile(file, newText, static_cast<DWORD>(newSize), &written,
-                                   nullptr) &&
-                         written == newSize
-                     ? 1
-                     : 0;
+            WriteFile(file, newText, static_cast<DWORD>(newSize), &written, nullptr) &&
+            written == newSize
+        ? 1
+        : 0;
     free(newText);
     return result;
 }

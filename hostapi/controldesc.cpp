@@ -48,10 +48,14 @@ void WriteText(uint8_t* field, size_t fieldSize, const char* text)
 size_t SizeOfKind(uint16_t kind)
 {
     switch (kind) {
-    case ControlKind_End: return ControlDesc_EndSize;
-    case ControlKind_Slider: return ControlDesc_SliderSize;
-    case ControlKind_CheckBox: return ControlDesc_CheckBoxSize;
-    default: return 0;
+    case ControlKind_End:
+        return ControlDesc_EndSize;
+    case ControlKind_Slider:
+        return ControlDesc_SliderSize;
+    case ControlKind_CheckBox:
+        return ControlDesc_CheckBoxSize;
+    default:
+        return 0;
     }
 }
 
@@ -65,7 +69,7 @@ enum Offset {
     Offset_SliderOption = 54,
 };
 
-} // namespace
+}  // namespace
 
 int ControlDesc_Parse(const void* data, size_t size, ControlDesc* out)
 {

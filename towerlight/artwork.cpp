@@ -5,8 +5,15 @@
 namespace {
 
 enum PaletteIndex : uint8_t {
-    Black = 0, DarkRed = 1, DarkYellow = 3, DarkBlue = 4, LightGrey = 7, DarkGrey = 8,
-    Red = 9, Yellow = 11, White = 15,
+    Black = 0,
+    DarkRed = 1,
+    DarkYellow = 3,
+    DarkBlue = 4,
+    LightGrey = 7,
+    DarkGrey = 8,
+    Red = 9,
+    Yellow = 11,
+    White = 15,
 };
 
 constexpr int kFrame = 32;
@@ -30,7 +37,7 @@ void DrawFireball(uint8_t frame[kFrame][kFrame])
         }
 }
 
-} // namespace
+}  // namespace
 
 const uint32_t Artwork_Palette[Artwork_PaletteSize] = {
     0x000000, 0x0000BF, 0x00BF00, 0x00BFBF, 0xBF0000, 0xBF00BF, 0xBFBF00, 0xC0C0C0,
@@ -40,8 +47,8 @@ const uint32_t Artwork_Palette[Artwork_PaletteSize] = {
 void Artwork_DrawSprite(uint8_t pixels[Artwork_SpriteHeight][Artwork_SpriteWidth])
 {
     memset(pixels, Black, Artwork_SpriteHeight * Artwork_SpriteWidth);
-    uint8_t (*right)[kFrame] = pixels;
-    uint8_t (*left)[kFrame] = pixels + kFrame;
+    uint8_t(*right)[kFrame] = pixels;
+    uint8_t(*left)[kFrame] = pixels + kFrame;
     DrawFireball(right);
     for (int y = 0; y < kFrame; ++y)
         for (int x = 0; x < kFrame; ++x)
@@ -51,11 +58,16 @@ void Artwork_DrawSprite(uint8_t pixels[Artwork_SpriteHeight][Artwork_SpriteWidth
 void Artwork_DrawIcon(uint8_t pixels[Artwork_IconSize][Artwork_IconSize])
 {
     constexpr int n = Artwork_IconSize;
-    static const struct { int8_t left, right, top; } kBuildings[] = {
+    static const struct {
+        int8_t left, right, top;
+    } kBuildings[] = {
         {2, 8, 17}, {9, 13, 12}, {14, 20, 19}, {21, 25, 14}, {26, 29, 21},
     };
-    static const struct { int8_t x, y; uint8_t colour; } kStars[] = {
-        {5, 4, White}, {11, 6, Yellow}, {17, 3, White}, {24, 7, White}, {27, 4, Yellow},
+    static const struct {
+        int8_t x, y;
+        uint8_t colour;
+    } kStars[] = {
+        {5, 4, White},   {11, 6, Yellow}, {17, 3, White},  {24, 7, White}, {27, 4, Yellow},
         {4, 10, Yellow}, {19, 10, White}, {15, 14, White}, {7, 13, White},
     };
     for (int y = 0; y < n; ++y)

@@ -9,7 +9,7 @@
 class GdiSurface : public SkylineSurface {
 public:
     // spriteDC may be null: the sprite blits then draw nothing.
-    GdiSurface(HDC hdc, HDC spriteDC) : hdc_(hdc), spriteDC_(spriteDC) {}
+    GdiSurface(HDC hdc, HDC spriteDC) : hdc_(hdc), spriteDC_(spriteDC) { }
 
     void SetPixel(int x, int y, uint32_t colour) override;
     void FillBlack(int width, int height) override;

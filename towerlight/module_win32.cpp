@@ -128,7 +128,7 @@ void OnEnd(GdiSurface& surface, const HostRecord& r)
     surface.FillBlack(AreaWidth(r), AreaHeight(r));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {

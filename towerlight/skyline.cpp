@@ -13,14 +13,10 @@ uint32_t g_randomState = 1;
 
 // One row a byte, bit k being column k.
 const uint8_t kWindowPatterns[64] = {
-    0x00, 0x00, 0x00, 0x66, 0x66, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x44, 0x44, 0x00, 0x00, 0x44, 0x44,
-    0x88, 0x88, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0xC6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC6,
-    0x00, 0x00, 0x54, 0x54, 0x54, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x48, 0x48, 0x48, 0x48, 0x00,
-    0x00, 0x00, 0x00, 0x54, 0x00, 0x00, 0x00, 0x00,
-    0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x66, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x44, 0x00, 0x00, 0x44, 0x44,
+    0x88, 0x88, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC6, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC6,
+    0x00, 0x00, 0x54, 0x54, 0x54, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x48, 0x48, 0x48, 0x00,
+    0x00, 0x00, 0x00, 0x54, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
 };
 
 const uint32_t kFlasherRed = SkylineColour(128, 0, 0);
@@ -44,7 +40,9 @@ int Draw()
 // The cell's rows 0 and 3 are two pixels wide, rows 1 and 2 four: a small disc of light.
 void DrawFlasher(const SkylineState& state, SkylineSurface& surface, uint32_t colour)
 {
-    static const struct { int8_t column, row; } kShape[12] = {
+    static const struct {
+        int8_t column, row;
+    } kShape[12] = {
         {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
         {1, 3}, {2, 3}, {0, 2}, {1, 2}, {2, 2}, {3, 2},
     };
@@ -69,8 +67,8 @@ void UpdateFlasher(SkylineState& state, SkylineSurface& surface)
 
 void BlitMeteor(const SkylineState& state, SkylineSurface& surface)
 {
-    surface.XorSprite(state.meteorX, state.meteorY, state.spriteWidth,
-                      state.spriteFrameHeight, state.meteorSrcY);
+    surface.XorSprite(state.meteorX, state.meteorY, state.spriteWidth, state.spriteFrameHeight,
+                      state.meteorSrcY);
 }
 
 // Counts the frames without a meteor; true on the frame where a launch may be tried.
@@ -86,8 +84,8 @@ void MoveMeteor(SkylineState& state, SkylineSurface& surface, int width, int hei
 {
     int nx = Add32(state.meteorX, state.meteorDir ? kMeteorStep : -kMeteorStep);
     int ny = Add32(state.meteorY, kMeteorStep);
-    int hit = HitTest(state, Add32(nx, state.spriteWidth / 2),
-                      Add32(ny, state.spriteFrameHeight / 2));
+    int hit =
+        HitTest(state, Add32(nx, state.spriteWidth / 2), Add32(ny, state.spriteFrameHeight / 2));
     BlitMeteor(state, surface);
     // Only the corner is tested, so a meteor may run partly past the right or bottom edge.
     if (hit == -1 && nx >= 0 && nx < width && ny < height) {
@@ -123,7 +121,7 @@ void UpdateMeteor(SkylineState& state, SkylineSurface& surface, int width, int h
         TryLaunchMeteor(state, surface, width);
 }
 
-} // namespace
+}  // namespace
 
 void SeedRandom(uint32_t seed)
 {

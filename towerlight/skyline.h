@@ -12,7 +12,7 @@ constexpr uint32_t SkylineColour_Black = 0x00000000u;
 constexpr uint32_t SkylineColour(int red, int green, int blue)
 {
     return static_cast<uint32_t>(red & 0xFF) | (static_cast<uint32_t>(green & 0xFF) << 8) |
-           (static_cast<uint32_t>(blue & 0xFF) << 16);
+        (static_cast<uint32_t>(blue & 0xFF) << 16);
 }
 
 // What the animation needs of a display, and nothing more.
@@ -33,10 +33,10 @@ public:
 constexpr int Skyline_MaxBuildings = 100;
 
 struct Building {
-    int32_t top;    // roof; the building reaches past the bottom of the area
+    int32_t top;  // roof; the building reaches past the bottom of the area
     int32_t left;
-    int32_t right;  // inclusive
-    uint8_t pattern; // byte offset into the window pattern table
+    int32_t right;    // inclusive
+    uint8_t pattern;  // byte offset into the window pattern table
 };
 
 struct SkylineState {

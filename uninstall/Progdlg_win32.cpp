@@ -107,8 +107,8 @@ BOOL LaunchProgressThread(void)
 unsigned __stdcall ProgressThreadFunc(void*)
 {
     RegisterProgressBarClass();
-    hwndProgDlg = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_PROGRESS),
-                                     NULL, ProgressDlgProc, 0);
+    hwndProgDlg = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_PROGRESS), NULL,
+                                     ProgressDlgProc, 0);
     SignalStarted();
     if (!hwndProgDlg) {
         return 0;

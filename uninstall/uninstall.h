@@ -70,8 +70,7 @@ int Uninstall_ConfirmCompleteUninstall(HWND owner);
 
 // The one place where a message box appears.  The real MessageBoxA unless replaced;
 // passing null restores it.  Returns the function that was in place.
-typedef int(WINAPI* UninstallMessageBoxFn)(HWND owner, LPCSTR text, LPCSTR caption,
-                                            UINT type);
+typedef int(WINAPI* UninstallMessageBoxFn)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 UninstallMessageBoxFn Uninstall_SetMessageBoxFunction(UninstallMessageBoxFn show);
 
 // ---------------------------------------------------------------------------------

@@ -95,7 +95,7 @@ void FillDisplayInfo(SysInfo* info)
     info->screenWidth = Platform().GetDeviceCaps16(ic, LegacyCaps_HorzRes);
     info->screenHeight = Platform().GetDeviceCaps16(ic, LegacyCaps_VertRes);
     info->colorBits = Platform().GetDeviceCaps16(ic, LegacyCaps_BitsPixel) *
-                      Platform().GetDeviceCaps16(ic, LegacyCaps_Planes);
+        Platform().GetDeviceCaps16(ic, LegacyCaps_Planes);
     info->aspectX = Platform().GetDeviceCaps16(ic, LegacyCaps_AspectX);
     info->aspectY = Platform().GetDeviceCaps16(ic, LegacyCaps_AspectY);
     info->pixelsPerInchX = Platform().GetDeviceCaps16(ic, LegacyCaps_LogPixelsX);
@@ -140,11 +140,16 @@ void FillModuleParams(const Word16* values, Word16 instance)
 int PaletteSlotOf(Word16 result)
 {
     switch (result) {
-    case LegacyResult_PaletteSlot1: return 1;
-    case LegacyResult_PaletteSlot3: return 3;
-    case LegacyResult_PaletteSlot0: return 0;
-    case LegacyResult_PaletteSlot2: return 2;
-    default: return -1;
+    case LegacyResult_PaletteSlot1:
+        return 1;
+    case LegacyResult_PaletteSlot3:
+        return 3;
+    case LegacyResult_PaletteSlot0:
+        return 0;
+    case LegacyResult_PaletteSlot2:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -416,8 +421,7 @@ Word16 LEGACY_CALL GETCTRLVISIBILITY16(const char* path, const Word16* values)
 }
 
 Word16 LEGACY_CALL BUTTONPUSHED16(const char* path, Word16 window, Word16 button,
-                                  const Word16* values, char* text, Word16 textMax,
-                                  Word16* error)
+                                  const Word16* values, char* text, Word16 textMax, Word16* error)
 {
     if (!path || !values || !text)
         return 0;
@@ -463,9 +467,9 @@ Word16 LEGACY_CALL LOADANDUNLOAD16(const char* path)
 }
 
 namespace {
-const RelicTargetTable kTargets = {
-    BUTTONPUSHED16,  GETCTRLVISIBILITY16, SETDMPALETTE16,  SETMODULECTRLVALUES16,
-    MODULEMESSAGE16, UNLOADDMMODULE16,    LOADDMMODULE16,  LOADANDUNLOAD16};
+const RelicTargetTable kTargets = {BUTTONPUSHED16,        GETCTRLVISIBILITY16, SETDMPALETTE16,
+                                   SETMODULECTRLVALUES16, MODULEMESSAGE16,     UNLOADDMMODULE16,
+                                   LOADDMMODULE16,        LOADANDUNLOAD16};
 }
 
 RelicThunkData16 THUNK_THUNKDATA16 = {{'L', 'S', '0', '1'}, kRelicThunkChecksum, &kTargets, 0};

@@ -28,8 +28,7 @@ void LEGACY_CALL SETMODULECTRLVALUES16(Word16 volume, Word16 mute, const Word16*
 void LEGACY_CALL SETDMPALETTE16(Word16 palette, Word16 slot);
 Word16 LEGACY_CALL GETCTRLVISIBILITY16(const char* path, const Word16* values);
 Word16 LEGACY_CALL BUTTONPUSHED16(const char* path, Word16 window, Word16 button,
-                                  const Word16* values, char* text, Word16 textMax,
-                                  Word16* error);
+                                  const Word16* values, char* text, Word16 textMax, Word16* error);
 Word16 LEGACY_CALL LOADANDUNLOAD16(const char* path);
 
 extern RelicThunkData16 THUNK_THUNKDATA16;

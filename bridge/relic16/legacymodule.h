@@ -45,38 +45,38 @@ typedef uint32_t FarPtr16;  // a far pointer as old code stores it
 
 // The system information block.  Its layout is fixed by the old modules.
 struct SysInfo {
-    Word16 blockVersion;     // always 2
-    Word16 cpuClass;         // 3 on a 386, otherwise 4
+    Word16 blockVersion;  // always 2
+    Word16 cpuClass;      // 3 on a 386, otherwise 4
     Word16 hasCoprocessor;
     Word16 screenWidth;
     Word16 screenHeight;
-    Word16 colorBits;        // bits per pixel times planes
+    Word16 colorBits;  // bits per pixel times planes
     Word16 aspectX;
     Word16 aspectY;
     Word16 pixelsPerInchX;
     Word16 pixelsPerInchY;
-    Word16 hostRevision;     // always 300
+    Word16 hostRevision;  // always 300
     Word16 reserved1[5];
-    Word16 paramsHandle;     // global handle of the ModuleParams block
-    FarPtr16 textPtr;        // text buffer; a module may point it at a string of its own
-    Word16 hostWindow;       // the host window during a button press, otherwise 0
+    Word16 paramsHandle;  // global handle of the ModuleParams block
+    FarPtr16 textPtr;     // text buffer; a module may point it at a string of its own
+    Word16 hostWindow;    // the host window during a button press, otherwise 0
     Word16 reserved2;
     Word16 isPaletteDevice;
-    Word16 hostSignature[8]; // one character code per word
+    Word16 hostSignature[8];  // one character code per word
 };
 
 // The module parameter block.
 struct ModuleParams {
-    Word16 clipRegion;       // host window's client area, during a load only
+    Word16 clipRegion;  // host window's client area, during a load only
     Word16 clientWidth;
     Word16 clientHeight;
-    Word16 values[4];        // the host's control values
-    Word16 controlVisible[4];// preset to 1, 2, 3, 4; 0 hides that control
-    Word16 moduleInstance;   // the host's handle of the module's library (32 or above);
-                             // ModuleInstance32 turns it into the module handle
-    Word16 paletteHandle;    // palette last selected for the module
-    FarPtr16 paletteTable;   // that palette's colour table
-    Word16 usesSound;        // set by a module that plays sound
+    Word16 values[4];          // the host's control values
+    Word16 controlVisible[4];  // preset to 1, 2, 3, 4; 0 hides that control
+    Word16 moduleInstance;     // the host's handle of the module's library (32 or above);
+                               // ModuleInstance32 turns it into the module handle
+    Word16 paletteHandle;      // palette last selected for the module
+    FarPtr16 paletteTable;     // that palette's colour table
+    Word16 usesSound;          // set by a module that plays sound
     Word16 reserved[8];
 };
 
@@ -120,14 +120,14 @@ enum LegacyMessage {
 // Results the host gives a meaning to.
 enum LegacyResult {
     LegacyResult_Ok = 0,
-    LegacyResult_Failed = 1,       // also: the returned text is dropped, a button is not handled
-    LegacyResult_Restart = 3,      // the module wants the start sequence again
-    LegacyResult_Declined = 7,     // a palette that is not there; a button that is not handled
+    LegacyResult_Failed = 1,    // also: the returned text is dropped, a button is not handled
+    LegacyResult_Restart = 3,   // the module wants the start sequence again
+    LegacyResult_Declined = 7,  // a palette that is not there; a button that is not handled
     LegacyResult_PaletteSlot1 = 10,
     LegacyResult_PaletteSlot3 = 11,
     LegacyResult_PaletteSlot0 = 12,
     LegacyResult_PaletteSlot2 = 13,
-    LegacyResult_InitDeferred = 14 // counts as success at the first start step
+    LegacyResult_InitDeferred = 14  // counts as success at the first start step
 };
 
 // The entry point every old module exports under the name "MODULE".

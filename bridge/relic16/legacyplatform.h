@@ -15,11 +15,7 @@ struct LegacyRect {
 };
 
 // Global memory flags and device capability indices, with their 16-bit values.
-enum {
-    LegacyMem_Moveable = 0x0002,
-    LegacyMem_ZeroInit = 0x0040,
-    LegacyMem_Share = 0x2000
-};
+enum { LegacyMem_Moveable = 0x0002, LegacyMem_ZeroInit = 0x0040, LegacyMem_Share = 0x2000 };
 enum {
     LegacyCaps_HorzRes = 8,
     LegacyCaps_VertRes = 10,
@@ -39,7 +35,7 @@ enum {
 
 class LegacyPlatform {
 public:
-    virtual ~LegacyPlatform() {}
+    virtual ~LegacyPlatform() { }
 
     // Libraries.  A value below 32 from LoadLibrary16 is the loader's error code.
     virtual Word16 LoadLibrary16(const char* path) = 0;

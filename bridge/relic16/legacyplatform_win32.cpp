@@ -17,11 +17,15 @@ Word16 LoaderErrorOf(DWORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_MOD_NOT_FOUND: return 2;
-    case ERROR_PATH_NOT_FOUND: return 3;
+    case ERROR_MOD_NOT_FOUND:
+        return 2;
+    case ERROR_PATH_NOT_FOUND:
+        return 3;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return 8;
-    default: return 11;  // not a loadable library
+    case ERROR_OUTOFMEMORY:
+        return 8;
+    default:
+        return 11;  // not a loadable library
     }
 }
 
@@ -45,7 +49,7 @@ Word16 Dc16(HDC dc)
     return dc ? WOWHandle16(dc, WOW_TYPE_HDC) : 0;
 }
 
-template <typename Proc>
+template<typename Proc>
 Proc ProcOf(LegacyProc function)
 {
     return reinterpret_cast<Proc>(function);

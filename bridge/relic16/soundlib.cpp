@@ -16,8 +16,8 @@ enum SoundFunction {
     Snd_FunctionCount
 };
 const char* const kSoundFunctionNames[Snd_FunctionCount] = {
-    "dmwSoundInit",  "dmwSoundCleanup", "dmwGetSystemVolumes", "dmwSetSystemVolumes",
-    "dmwSetVolume",  "dmwSetSoundMute", "dmwStopSound"};
+    "dmwSoundInit", "dmwSoundCleanup", "dmwGetSystemVolumes", "dmwSetSystemVolumes",
+    "dmwSetVolume", "dmwSetSoundMute", "dmwStopSound"};
 
 struct SoundBinding {
     Word16 library;
@@ -47,7 +47,8 @@ int SoundLib_Bind(LegacyPlatform& platform)
     g_sound.library = library;
 
     g_sound.version = platform.GetProcAddress16(library, "VerStr");
-    if (!g_sound.version || platform.CallWords16(g_sound.version, 0, 0, 0) < SoundLib_MinimumVersion) {
+    if (!g_sound.version ||
+        platform.CallWords16(g_sound.version, 0, 0, 0) < SoundLib_MinimumVersion) {
         SoundLib_Release(platform);
         return SoundBind_WrongVersion;
     }
@@ -68,7 +69,8 @@ int SoundLib_Bind(LegacyPlatform& platform)
     char initBuffer[kInitBufferSize];
     memset(initBuffer, 0, sizeof initBuffer);
     platform.CallWordFar16(g_sound.functions[Snd_Init], 0, platform.MapFar16(initBuffer));
-    platform.CallFar16(g_sound.functions[Snd_GetSystemVolumes], platform.MapFar16(&g_sound.savedVolumes));
+    platform.CallFar16(g_sound.functions[Snd_GetSystemVolumes],
+                       platform.MapFar16(&g_sound.savedVolumes));
     return SoundBind_Ok;
 }
 

@@ -52,11 +52,12 @@ struct RelicTargetTable {
     LoadAndUnload16Proc loadAndUnload;
 };
 static_assert(offsetof(RelicTargetTable, getCtrlVisibility) ==
-                  RelicThunk_GetCtrlVisibility * sizeof(void*), "target order");
-static_assert(offsetof(RelicTargetTable, moduleMessage) ==
-                  RelicThunk_ModuleMessage * sizeof(void*), "target order");
-static_assert(offsetof(RelicTargetTable, loadAndUnload) ==
-                  RelicThunk_LoadAndUnload * sizeof(void*), "target order");
+                  RelicThunk_GetCtrlVisibility * sizeof(void*),
+              "target order");
+static_assert(offsetof(RelicTargetTable, moduleMessage) == RelicThunk_ModuleMessage * sizeof(void*),
+              "target order");
+static_assert(offsetof(RelicTargetTable, loadAndUnload) == RelicThunk_LoadAndUnload * sizeof(void*),
+              "target order");
 static_assert(sizeof(RelicTargetTable) == RelicThunk_Count * sizeof(void*), "eight targets");
 
 // The table of the 16-bit half.
@@ -69,22 +70,22 @@ struct RelicThunkData16 {
 
 // The targets as the checksum covers them, in index order.  Whoever changes an argument
 // list above changes this text with it, and the two halves then no longer connect.
-#define RELIC_THUNK_DESCRIPTION                                  \
-    "BUTTONPUSHED16(ptr,word,word,ptr,ptr,word,ptr)word;"        \
-    "GETCTRLVISIBILITY16(ptr,ptr)word;"                          \
-    "SETDMPALETTE16(word,word);"                                 \
-    "SETMODULECTRLVALUES16(word,word,ptr);"                      \
-    "MODULEMESSAGE16(word,ptr,word)word;"                        \
-    "UNLOADDMMODULE16();"                                        \
-    "LOADDMMODULE16(word,word,ptr,word,word,ptr,ptr,word,ptr)word;" \
+#define RELIC_THUNK_DESCRIPTION                                                                    \
+    "BUTTONPUSHED16(ptr,word,word,ptr,ptr,word,ptr)word;"                                          \
+    "GETCTRLVISIBILITY16(ptr,ptr)word;"                                                            \
+    "SETDMPALETTE16(word,word);"                                                                   \
+    "SETMODULECTRLVALUES16(word,word,ptr);"                                                        \
+    "MODULEMESSAGE16(word,ptr,word)word;"                                                          \
+    "UNLOADDMMODULE16();"                                                                          \
+    "LOADDMMODULE16(word,word,ptr,word,word,ptr,ptr,word,ptr)word;"                                \
     "LOADANDUNLOAD16(ptr)word"
 
 // FNV-1a over the description.
 constexpr uint32_t RelicThunk_ChecksumOf(const char* text, uint32_t hash = 2166136261u)
 {
-    return *text ? RelicThunk_ChecksumOf(text + 1, (hash ^ static_cast<unsigned char>(*text)) *
-                                                       16777619u)
-                 : hash;
+    return *text
+        ? RelicThunk_ChecksumOf(text + 1, (hash ^ static_cast<unsigned char>(*text)) * 16777619u)
+        : hash;
 }
 constexpr uint32_t kRelicThunkChecksum = RelicThunk_ChecksumOf(RELIC_THUNK_DESCRIPTION);
 

@@ -52,7 +52,8 @@ int32_t Bridge_ModuleMessage(const RelicTargetTable& targets, int32_t message, c
 {
     if (!text)
         return 1;
-    return Bridge_Signed(targets.moduleMessage(Bridge_Word(message), text, Bridge_TextSize(textMax)));
+    return Bridge_Signed(
+        targets.moduleMessage(Bridge_Word(message), text, Bridge_TextSize(textMax)));
 }
 
 void Bridge_SetModuleCtrlValues(const RelicTargetTable& targets, int32_t volume, int32_t mute,

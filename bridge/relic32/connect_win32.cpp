@@ -23,8 +23,7 @@ int PeerPath(HINSTANCE instance, const char* library16, char* path, DWORD pathSi
     return 1;
 }
 
-BOOL Connect(RelicThunkData32* data, const char* table16, const char* library16,
-             HINSTANCE instance)
+BOOL Connect(RelicThunkData32* data, const char* table16, const char* library16, HINSTANCE instance)
 {
     char path[MAX_PATH];
     if (!PeerPath(instance, library16, path, sizeof path))

@@ -28,8 +28,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
         g_instance = instance;
         DisableThreadLibraryCalls(instance);
     }
-    return RelicThunk_Connect32(&thunk_ThunkData32, RELIC_THUNK_TABLE16, RELIC_LIBRARY16,
-                                instance, reason, reserved != 0);
+    return RelicThunk_Connect32(&thunk_ThunkData32, RELIC_THUNK_TABLE16, RELIC_LIBRARY16, instance,
+                                reason, reserved != 0);
 }
 
 }  // extern "C"
@@ -58,9 +58,9 @@ int LoadDMModule3216(HWND window, HDC dc, const int32_t* values, int volume, int
                      const char* path, char* text, int textMax)
 {
     Word16 soundError = 0;
-    int32_t result = Bridge_LoadDMModule(Targets(), Handle16(window, WOW_TYPE_HWND),
-                                         Handle16(dc, WOW_TYPE_HDC), values, volume, mute, path,
-                                         text, textMax, &soundError);
+    int32_t result =
+        Bridge_LoadDMModule(Targets(), Handle16(window, WOW_TYPE_HWND), Handle16(dc, WOW_TYPE_HDC),
+                            values, volume, mute, path, text, textMax, &soundError);
     return WithSoundMessage(result, soundError, text, textMax);
 }
 

@@ -31,25 +31,25 @@ void FakeModuleCall::PointTextAt(const char* text)
 
 FakePlatform::FakePlatform()
 {
-    deviceCaps = {{LegacyCaps_HorzRes, 1024},   {LegacyCaps_VertRes, 768},
-                  {LegacyCaps_BitsPixel, 8},    {LegacyCaps_Planes, 1},
-                  {LegacyCaps_AspectX, 36},     {LegacyCaps_AspectY, 37},
-                  {LegacyCaps_LogPixelsX, 96},  {LegacyCaps_LogPixelsY, 97},
-                  {LegacyCaps_RasterCaps, 0x0100}};
+    deviceCaps = {
+        {LegacyCaps_HorzRes, 1024},  {LegacyCaps_VertRes, 768},   {LegacyCaps_BitsPixel, 8},
+        {LegacyCaps_Planes, 1},      {LegacyCaps_AspectX, 36},    {LegacyCaps_AspectY, 37},
+        {LegacyCaps_LogPixelsX, 96}, {LegacyCaps_LogPixelsY, 97}, {LegacyCaps_RasterCaps, 0x0100}};
 }
 
 void FakePlatform::AddLibrary(const std::string& path, const std::vector<std::string>& exports,
                               Word16 loaderError)
 {
-    libraries_.push_back({path, std::set<std::string>(exports.begin(), exports.end()), loaderError, 0});
+    libraries_.push_back(
+        {path, std::set<std::string>(exports.begin(), exports.end()), loaderError, 0});
 }
 
 void FakePlatform::AddSoundLibrary(const std::set<std::string>& missing)
 {
     std::vector<std::string> exports;
-    for (const char* name : {"VerStr", "dmwSoundInit", "dmwSoundCleanup", "dmwGetSystemVolumes",
-                             "dmwSetSystemVolumes", "dmwSetVolume", "dmwSetSoundMute",
-                             "dmwStopSound"}) {
+    for (const char* name :
+         {"VerStr", "dmwSoundInit", "dmwSoundCleanup", "dmwGetSystemVolumes", "dmwSetSystemVolumes",
+          "dmwSetVolume", "dmwSetSoundMute", "dmwStopSound"}) {
         if (!missing.count(name))
             exports.push_back(name);
     }
@@ -245,7 +245,7 @@ void* FakePlatform::GlobalLock16(Word16 handle)
     return blocks_[index].bytes.data();
 }
 
-void FakePlatform::GlobalUnlock16(Word16) {}
+void FakePlatform::GlobalUnlock16(Word16) { }
 
 void FakePlatform::GlobalFree16(Word16 handle)
 {

@@ -24,8 +24,8 @@ struct FakeModuleCall {
     SysInfo* info;
     ModuleParams* params;
 
-    char* Text() const;                    // the buffer behind textPtr
-    void PointTextAt(const char* text);    // textPtr = a string of the module's own
+    char* Text() const;                  // the buffer behind textPtr
+    void PointTextAt(const char* text);  // textPtr = a string of the module's own
 };
 
 class FakePlatform : public LegacyPlatform {

@@ -22,9 +22,9 @@ struct FixtureEvent {
     Word16 paletteHandle;
     Word16 controlVisible[4];
     Word16 usesSound;
-    uint8_t paletteRed1;      // red of the selected palette's entry 1
+    uint8_t paletteRed1;  // red of the selected palette's entry 1
     char signature[9];
-    char text[32];            // the text buffer as the module found it
+    char text[32];  // the text buffer as the module found it
 };
 
 typedef void (*FixtureModuleResetProc)(void);

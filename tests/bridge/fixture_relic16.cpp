@@ -9,4 +9,5 @@ const RelicTargetTable kNoTargets = {};
 extern "C" __declspec(dllexport) RelicThunkData16 THUNK_THUNKDATA16;
 RelicThunkData16 THUNK_THUNKDATA16 = {{'L', 'S', '0', FIXTURE_TAG_VERSION},
                                       kRelicThunkChecksum + FIXTURE_CHECKSUM_OFFSET,
-                                      &kNoTargets, 0};
+                                      &kNoTargets,
+                                      0};

@@ -19,8 +19,13 @@ TEST(BridgeConversions, IntegersCrossAsLow16BitsAndSizesAreClamped)
         int32_t value;
         Word16 word;
         Word16 size;
-    } cases[] = {{0, 0, 0},          {5, 5, 5},         {70000, 4464, 65535}, {-2, 65534, 0},
-                 {65535, 65535, 65535}, {65536, 0, 65535}, {-65536, 0, 0}};
+    } cases[] = {{0, 0, 0},
+                 {5, 5, 5},
+                 {70000, 4464, 65535},
+                 {-2, 65534, 0},
+                 {65535, 65535, 65535},
+                 {65536, 0, 65535},
+                 {-65536, 0, 0}};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         EXPECT_EQ(cases[i].word, Bridge_Word(cases[i].value)) << "case " << i;
         EXPECT_EQ(cases[i].size, Bridge_TextSize(cases[i].value)) << "case " << i;
@@ -68,7 +73,8 @@ protected:
     }
     int32_t Load(const int32_t* v, const char* path, char* buffer)
     {
-        return Bridge_LoadDMModule(targets, 0x31, 0x42, v, 70000, -2, path, buffer, 64, &soundError);
+        return Bridge_LoadDMModule(targets, 0x31, 0x42, v, 70000, -2, path, buffer, 64,
+                                   &soundError);
     }
 
     const RelicTargetTable& targets = *THUNK_THUNKDATA16.targets;
@@ -120,15 +126,29 @@ TEST_F(BridgeCalls, NullArgumentsNeverReachThe16BitSide)
         {"load, path", [&] { return Load(values, nullptr, text); }, 0},
         {"load, text", [&] { return Load(values, kModule, nullptr); }, 0},
         {"message, text", [&] { return Bridge_ModuleMessage(targets, 20, nullptr, 10); }, 1},
-        {"visibility, path", [&] { return Bridge_GetCtrlVisibility(targets, nullptr, values); }, -1},
-        {"visibility, values", [&] { return Bridge_GetCtrlVisibility(targets, kModule, nullptr); }, -1},
+        {"visibility, path", [&] { return Bridge_GetCtrlVisibility(targets, nullptr, values); },
+         -1},
+        {"visibility, values", [&] { return Bridge_GetCtrlVisibility(targets, kModule, nullptr); },
+         -1},
         {"button, path",
-         [&] { return Bridge_ButtonPushed(targets, nullptr, 1, 2, values, text, 64, &soundError); }, 0},
+         [&] { return Bridge_ButtonPushed(targets, nullptr, 1, 2, values, text, 64, &soundError); },
+         0},
         {"button, values",
-         [&] { return Bridge_ButtonPushed(targets, kModule, 1, 2, nullptr, text, 64, &soundError); }, 0},
+         [&] {
+             return Bridge_ButtonPushed(targets, kModule, 1, 2, nullptr, text, 64, &soundError);
+         },
+         0},
         {"button, text",
-         [&] { return Bridge_ButtonPushed(targets, kModule, 1, 2, values, nullptr, 64, &soundError); }, 0},
-        {"values, none", [&] { Bridge_SetModuleCtrlValues(targets, 1, 1, nullptr); return 0; }, 0},
+         [&] {
+             return Bridge_ButtonPushed(targets, kModule, 1, 2, values, nullptr, 64, &soundError);
+         },
+         0},
+        {"values, none",
+         [&] {
+             Bridge_SetModuleCtrlValues(targets, 1, 1, nullptr);
+             return 0;
+         },
+         0},
     };
     ASSERT_EQ(1, Load(values, kModule, text));
     for (const Case& c : cases) {

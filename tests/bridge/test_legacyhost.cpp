@@ -109,7 +109,8 @@ TEST_F(LegacyHost, ModuleFindsBothBlocksFilledAtOpen)
     EXPECT_NE(0, params.clipRegion);
     EXPECT_EQ(640, params.clientWidth);
     EXPECT_EQ(480, params.clientHeight);
-    EXPECT_EQ((std::vector<Word16>{11, 22, 33, 44}), std::vector<Word16>(params.values, params.values + 4));
+    EXPECT_EQ((std::vector<Word16>{11, 22, 33, 44}),
+              std::vector<Word16>(params.values, params.values + 4));
     EXPECT_EQ((std::vector<Word16>{1, 2, 3, 4}),
               std::vector<Word16>(params.controlVisible, params.controlVisible + 4));
     EXPECT_EQ(fake.HandleOf(kModule), params.moduleInstance);
@@ -126,9 +127,8 @@ TEST_F(LegacyHost, ProcessorFlagsGiveClassAndCoprocessor)
         uint32_t flags;
         Word16 cpuClass;
         Word16 coprocessor;
-    } cases[] = {{LegacyWinFlag_Cpu386, 3, 0},
-                 {0x0008 | LegacyWinFlag_Coprocessor, 4, 1},
-                 {0, 4, 0}};
+    } cases[] = {
+        {LegacyWinFlag_Cpu386, 3, 0}, {0x0008 | LegacyWinFlag_Coprocessor, 4, 1}, {0, 4, 0}};
     for (const Case& c : cases) {
         fake.winFlags = c.flags;
         SysInfo info = {};
@@ -192,7 +192,8 @@ TEST_F(LegacyHost, UnloadRestoresTheSavedLevelOnlyWhenSaveDCWorked)
         ASSERT_EQ(1, LegacyHost_Attach(&platform));
         ASSERT_EQ(1, Load()) << "SaveDC fails: " << c.saveFails;
         UNLOADDMMODULE16();
-        EXPECT_EQ(c.expected, platform.Lines({"SaveDC", "RestoreDC"})) << "SaveDC fails: " << c.saveFails;
+        EXPECT_EQ(c.expected, platform.Lines({"SaveDC", "RestoreDC"}))
+            << "SaveDC fails: " << c.saveFails;
         EXPECT_EQ(0, platform.LoadedLibraries());
         LegacyHost_Detach();
     }
@@ -218,8 +219,9 @@ TEST_F(LegacyHost, LoadFailsCleanlyBeforeTheModuleRuns)
     for (const Case& c : cases) {
         fake.log.clear();
         error = 0xFFFF;
-        EXPECT_EQ(0, LOADDMMODULE16(kWindow, kDC, c.nullValues ? nullptr : values, 7, 0, c.path,
-                                    c.nullText ? nullptr : text, sizeof text, &error))
+        EXPECT_EQ(0,
+                  LOADDMMODULE16(kWindow, kDC, c.nullValues ? nullptr : values, 7, 0, c.path,
+                                 c.nullText ? nullptr : text, sizeof text, &error))
             << c.label;
         EXPECT_EQ(c.expectedError, error) << c.label;
         EXPECT_TRUE(fake.Messages().empty()) << c.label;
@@ -317,7 +319,8 @@ TEST_F(LegacyHost, PaletteRequestsSelectTheirSlot)
 {
     const Word16 kPalettes[4] = {0x0A00, 0x0A01, 0x0A02, 0x0A03};
     for (int i = 0; i < 4; ++i)
-        fake.palettes[kPalettes[i]] = std::vector<LegacyPaletteEntry>(16, {static_cast<uint8_t>(i + 1), 0, 0, 0});
+        fake.palettes[kPalettes[i]] =
+            std::vector<LegacyPaletteEntry>(16, {static_cast<uint8_t>(i + 1), 0, 0, 0});
     struct Case {
         Word16 code;
         int slot;
@@ -326,7 +329,8 @@ TEST_F(LegacyHost, PaletteRequestsSelectTheirSlot)
     ASSERT_EQ(1, Load());
     for (const Case& c : cases) {
         Answer({{30, c.code}});
-        EXPECT_EQ(LegacyResult_Declined, MODULEMESSAGE16(30, text, sizeof text)) << "empty slot, code " << c.code;
+        EXPECT_EQ(LegacyResult_Declined, MODULEMESSAGE16(30, text, sizeof text))
+            << "empty slot, code " << c.code;
     }
     for (int i = 0; i < 4; ++i)
         SETDMPALETTE16(kPalettes[i], static_cast<Word16>(i));
@@ -348,7 +352,8 @@ TEST_F(LegacyHost, PaletteRequestsSelectTheirSlot)
         ASSERT_NE(nullptr, table) << "code " << c.code;
         EXPECT_EQ(c.slot + 1, table->entries[15].red) << "code " << c.code;
         EXPECT_EQ(0, table->header[0] | table->header[1] | table->header[2] | table->header[3]);
-        EXPECT_EQ((Lines{"SelectPalette 66 " + std::to_string(kPalettes[c.slot]) + " 0", "RealizePalette 66"}),
+        EXPECT_EQ((Lines{"SelectPalette 66 " + std::to_string(kPalettes[c.slot]) + " 0",
+                         "RealizePalette 66"}),
                   fake.Lines({"SelectPalette", "RealizePalette"}))
             << "code " << c.code;
     }
@@ -389,7 +394,9 @@ TEST_F(LegacyHost, OversizedPaletteIsKeptButNotCopied)
         if (call.message == 31) {
             palette = call.params->paletteHandle;
             firstRed = reinterpret_cast<const LegacyColorTable*>(
-                           call.platform->ResolveFar16(call.params->paletteTable))->entries[0].red;
+                           call.platform->ResolveFar16(call.params->paletteTable))
+                           ->entries[0]
+                           .red;
         }
         return call.message == 30 ? LegacyResult_PaletteSlot2 : 0;
     };
@@ -399,7 +406,8 @@ TEST_F(LegacyHost, OversizedPaletteIsKeptButNotCopied)
     EXPECT_EQ(0, firstRed) << "but none of its 300 entries is copied";
 
     Answer({{30, LegacyResult_PaletteSlot1}});
-    EXPECT_EQ(LegacyResult_Declined, MODULEMESSAGE16(30, text, sizeof text)) << "slot 1 stays empty";
+    EXPECT_EQ(LegacyResult_Declined, MODULEMESSAGE16(30, text, sizeof text))
+        << "slot 1 stays empty";
 }
 
 TEST_F(LegacyHost, ControlValuesReachTheModuleAndSoundFollowsChanges)
@@ -426,7 +434,8 @@ TEST_F(LegacyHost, ControlValuesReachTheModuleAndSoundFollowsChanges)
         fake.log.clear();
         Word16 newValues[4] = {c.volume, c.mute, 3, 4};
         SETMODULECTRLVALUES16(c.volume, c.mute, newValues);
-        EXPECT_EQ(c.expected, fake.Lines({"dmwSet"})) << "volume " << c.volume << " mute " << c.mute;
+        EXPECT_EQ(c.expected, fake.Lines({"dmwSet"}))
+            << "volume " << c.volume << " mute " << c.mute;
         EXPECT_TRUE(fake.Messages().empty()) << "the module is not called";
         MODULEMESSAGE16(20, text, sizeof text);
         EXPECT_EQ(c.volume, seen[0]);
@@ -531,14 +540,16 @@ TEST_F(LegacyHost, ButtonPressNotHandled)
             auto it = c.answers.find(call.message);
             return it == c.answers.end() ? 0 : it->second;
         };
-        EXPECT_EQ(0, BUTTONPUSHED16(kModule, kWindow, 2, values, text, sizeof text, &error)) << c.label;
+        EXPECT_EQ(0, BUTTONPUSHED16(kModule, kWindow, 2, values, text, sizeof text, &error))
+            << c.label;
         EXPECT_EQ(c.expected, fake.Messages()) << c.label;
         bool emptied = c.answers.begin()->second == 1;
         EXPECT_STREQ(emptied ? "" : "module text", text) << c.label;
     }
     EXPECT_EQ(0, BUTTONPUSHED16(kModule, kWindow, 2, nullptr, text, sizeof text, &error));
     strcpy(text, "stale");
-    EXPECT_EQ(0, BUTTONPUSHED16("C:\\OLD\\NONE.DLL", kWindow, 2, values, text, sizeof text, &error));
+    EXPECT_EQ(0,
+              BUTTONPUSHED16("C:\\OLD\\NONE.DLL", kWindow, 2, values, text, sizeof text, &error));
     EXPECT_STREQ("", text) << "the text is emptied before the module is looked for";
     EXPECT_EQ(0, error);
 }

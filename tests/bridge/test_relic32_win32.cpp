@@ -39,7 +39,7 @@ std::string Fixture(const std::string& name)
     return BinFolder() + "bridge-fixtures\\" + name;
 }
 
-template <typename T>
+template<typename T>
 T Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -57,7 +57,7 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
         folder_ = std::string(temp) + "bridge-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(++counter) + "\\";
+            std::to_string(++counter) + "\\";
         EXPECT_TRUE(CreateDirectoryA(folder_.c_str(), 0)) << folder_;
         Copy(BinFolder() + "relic32.dll", "relic32.dll");
         if (relic16.empty())
@@ -119,7 +119,8 @@ struct Bridge {
     }
     bool Complete() const
     {
-        return load && unload && message && setValues && setPalette && visibility && button && probe;
+        return load && unload && message && setValues && setPalette && visibility && button &&
+            probe;
     }
     LoadDMModuleFn load;
     UnloadDMModuleFn unload;
@@ -141,8 +142,8 @@ public:
         wc.hInstance = GetModuleHandleA(0);
         wc.lpszClassName = "BridgeTestHost";
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, wc.lpszClassName, "bridge test", WS_POPUP, 0, 0, 320, 200, 0,
-                                 0, wc.hInstance, 0);
+        window = CreateWindowExA(0, wc.lpszClassName, "bridge test", WS_POPUP, 0, 0, 320, 200, 0, 0,
+                                 wc.hInstance, 0);
         dc = GetDC(window);
     }
     ~HostWindow()
@@ -196,13 +197,15 @@ protected:
         }
         if (module) {
             FreeLibrary(module);
-            EXPECT_EQ(nullptr, GetModuleHandleA(modulePath.c_str())) << "the host left a load behind";
+            EXPECT_EQ(nullptr, GetModuleHandleA(modulePath.c_str()))
+                << "the host left a load behind";
         }
     }
     std::vector<FixtureEvent> Events()
     {
         std::vector<FixtureEvent> events(64);
-        events.resize(Export<FixtureModuleEventsProc>(module, "FixtureModule_Events")(events.data(), 64));
+        events.resize(
+            Export<FixtureModuleEventsProc>(module, "FixtureModule_Events")(events.data(), 64));
         return events;
     }
     std::vector<int> Messages()
@@ -220,7 +223,8 @@ protected:
     }
     int Load()
     {
-        return bridge->load(host.window, host.dc, values, 60, 0, modulePath.c_str(), text, sizeof text);
+        return bridge->load(host.window, host.dc, values, 60, 0, modulePath.c_str(), text,
+                            sizeof text);
     }
 
     BridgeFolder folder{"snd-good"};
@@ -243,13 +247,15 @@ TEST_F(Relic32Host, LoadStartsTheModuleWithConvertedArguments)
     EXPECT_EQ((std::vector<int>{5, 12, 0, 1}), Messages());
     FixtureEvent first = Events().at(0);
     EXPECT_EQ(WOWHandle16(host.dc, WOW_TYPE_HDC), first.dc);
-    EXPECT_EQ((std::vector<Word16>{4464, 65534, 3, 4}), std::vector<Word16>(first.values, first.values + 4));
+    EXPECT_EQ((std::vector<Word16>{4464, 65534, 3, 4}),
+              std::vector<Word16>(first.values, first.values + 4));
     EXPECT_EQ(320, first.clientWidth);
     EXPECT_EQ(200, first.clientHeight);
     EXPECT_NE(0, first.clipRegion);
     EXPECT_GE(first.moduleInstance, 32);
     EXPECT_STREQ("DMBRIDGE", first.signature);
-    EXPECT_EQ("VerStr;dmwSoundInit 0;dmwGetSystemVolumes;dmwSetSoundMute 0;dmwSetVolume 60;", SoundLog());
+    EXPECT_EQ("VerStr;dmwSoundInit 0;dmwGetSystemVolumes;dmwSetSoundMute 0;dmwSetVolume 60;",
+              SoundLog());
 }
 
 TEST_F(Relic32Host, MessagesSelectPalettesAndHandBackText)
@@ -301,7 +307,8 @@ TEST_F(Relic32Host, ControlValuesReachTheModuleAndTheSoundLibrary)
     EXPECT_EQ("dmwSetSoundMute 1;dmwSetVolume 80;", SoundLog());
     bridge->message(20, text, sizeof text);
     FixtureEvent last = Events().back();
-    EXPECT_EQ((std::vector<Word16>{5, 6, 7, 65535}), std::vector<Word16>(last.values, last.values + 4));
+    EXPECT_EQ((std::vector<Word16>{5, 6, 7, 65535}),
+              std::vector<Word16>(last.values, last.values + 4));
     bridge->setValues(80, 1, nullptr);  // ignored
 }
 
@@ -342,8 +349,8 @@ TEST_F(Relic32Host, ProbesWhileAModuleRunsLeaveItsBlocksAndSoundAlone)
     bridge->setPalette(hpal, 0);
 
     open(-1, 1);
-    ASSERT_EQ(1, bridge->load(host.window, canvas, values, 60, 0, modulePath.c_str(), text,
-                              sizeof text));
+    ASSERT_EQ(
+        1, bridge->load(host.window, canvas, values, 60, 0, modulePath.c_str(), text, sizeof text));
     answer(20, 12);  // palette slot 0
     ASSERT_EQ(0, bridge->message(20, text, sizeof text));
     bridge->message(21, text, sizeof text);
@@ -357,8 +364,9 @@ TEST_F(Relic32Host, ProbesWhileAModuleRunsLeaveItsBlocksAndSoundAlone)
     EXPECT_EQ(1 + 2 + 8, bridge->visibility(modulePath.c_str(), probeValues));
     char buttonText[32] = "";
     ownText(8, "Pressed");
-    EXPECT_EQ(1, bridge->button(modulePath.c_str(), host.window, 1, probeValues, buttonText,
-                                sizeof buttonText));
+    EXPECT_EQ(1,
+              bridge->button(modulePath.c_str(), host.window, 1, probeValues, buttonText,
+                             sizeof buttonText));
     EXPECT_STREQ("Pressed", buttonText);
     EXPECT_EQ("", SoundLog()) << "the playing module's sound is neither stopped nor reset";
 
@@ -506,7 +514,9 @@ TEST(Relic32Messages, SoundLibraryFailureBecomesTheMessage)
         ASSERT_NE(nullptr, bridgeModule);
         Bridge bridge(bridgeModule);
         char text[128] = "";
-        EXPECT_EQ(0, bridge.load(host.window, host.dc, values, 1, 0, modulePath.c_str(), text, sizeof text))
+        EXPECT_EQ(
+            0,
+            bridge.load(host.window, host.dc, values, 1, 0, modulePath.c_str(), text, sizeof text))
             << "variant '" << c.variant << "'";
         EXPECT_EQ(ExpectedMessage(c.id), text) << "variant '" << c.variant << "'";
         strcpy(text, "");
@@ -540,8 +550,9 @@ TEST(Relic32Cycles, ThousandsOfLoadsGiveBackWhatEachTook)
             ASSERT_EQ(8, watch.Watched()) << "relic16's regions, contexts and memory are watched";
             Bridge bridge(relic32);
             char text[64] = "";
-            ASSERT_EQ(1, bridge.load(host.window, host.dc, values, 60, 0, modulePath.c_str(), text,
-                                     sizeof text))
+            ASSERT_EQ(1,
+                      bridge.load(host.window, host.dc, values, 60, 0, modulePath.c_str(), text,
+                                  sizeof text))
                 << "cycle " << cycle;
             bridge.setValues(70, 1, values);
             EXPECT_EQ(0, bridge.message(20, text, sizeof text));

@@ -26,8 +26,9 @@ TEST_F(SoundBinding, BindsAndReleasesInCallOrder)
     fake.AddSoundLibrary();
     ASSERT_EQ(SoundBind_Ok, SoundLib_Bind(fake));
     EXPECT_TRUE(SoundLib_IsBound());
-    EXPECT_EQ((Lines{"load dm_snd.dll", "VerStr 0 0 0", "dmwSoundInit 0 empty", "dmwGetSystemVolumes"}),
-              SoundCalls());
+    EXPECT_EQ(
+        (Lines{"load dm_snd.dll", "VerStr 0 0 0", "dmwSoundInit 0 empty", "dmwGetSystemVolumes"}),
+        SoundCalls());
 
     fake.log.clear();
     SoundLib_ApplySound(fake, 70, 1);
@@ -128,10 +129,10 @@ TEST_F(SoundBinding, SecondBindLetsTheFirstGoBeforeLoadingAgain)
     fake.systemVolumes = 0x0505;  // the levels as a module left them
     fake.log.clear();
     ASSERT_EQ(SoundBind_Ok, SoundLib_Bind(fake));
-    EXPECT_EQ((Lines{"dmwStopSound", "dmwSetSystemVolumes 4660", "dmwSoundCleanup",
-                     "free dm_snd.dll", "load dm_snd.dll", "VerStr 0 0 0", "dmwSoundInit 0 empty",
-                     "dmwGetSystemVolumes"}),
-              SoundCalls());
+    EXPECT_EQ(
+        (Lines{"dmwStopSound", "dmwSetSystemVolumes 4660", "dmwSoundCleanup", "free dm_snd.dll",
+               "load dm_snd.dll", "VerStr 0 0 0", "dmwSoundInit 0 empty", "dmwGetSystemVolumes"}),
+        SoundCalls());
     EXPECT_EQ(1, fake.LoadedLibraries());
 }
 

@@ -27,7 +27,11 @@ TEST(TextServices, SystemLocaleComparisonTakesExactlyTheGivenLength)
     } cases[] = {
         {"Setup.EXE and more", "setup.exe", 9, 1},
         {"setup.ex", "setup.ey", 8, 0},
-        {"\xC4" "B.DLL", "\xE4" "b.dll", 6, 1},
+        {"\xC4"
+         "B.DLL",
+         "\xE4"
+         "b.dll",
+         6, 1},
         {"abc", "xyz", 0, 1},
     };
     for (const Case& c : cases)
@@ -39,14 +43,19 @@ TEST(TextServicesDbcs, NextStepsOverDoubleByteCharactersButNotPastTheEnd)
     ScopedCodePage cp(932);
     if (!cp.active())
         GTEST_SKIP() << "code page 932 is not the active one";
-    const char text[] = "\x95\x5C" "a\x81";  // a character with trail byte '\', 'a', a lone lead byte
+    const char text[] = "\x95\x5C"
+                        "a\x81";  // a character with trail byte '\', 'a', a lone lead byte
     EXPECT_EQ(1, DmText_IsLeadByte(0x95));
     EXPECT_EQ(0, DmText_IsLeadByte('a'));
     EXPECT_EQ(text + 2, DmText_Next(text));
     EXPECT_EQ(text + 3, DmText_Next(text + 2));
     EXPECT_EQ(text + 4, DmText_Next(text + 3));
     EXPECT_EQ(text + 4, DmText_Next(text + 4));
-    EXPECT_EQ(0, DmText_CompareNoCase("\x95\x5C" "ABC", "\x95\x5C" "abc"));
+    EXPECT_EQ(0,
+              DmText_CompareNoCase("\x95\x5C"
+                                   "ABC",
+                                   "\x95\x5C"
+                                   "abc"));
 }
 
 TEST(TextServicesDbcs, SystemLocaleComparisonLeavesTrailBytesAsTheyAre)
@@ -56,6 +65,16 @@ TEST(TextServicesDbcs, SystemLocaleComparisonLeavesTrailBytesAsTheyAre)
         GTEST_SKIP() << "code page 932 is not the active one";
     // 0x95 0x41 and 0x95 0x61 are two different characters whose trail bytes look like
     // "A" and "a".
-    EXPECT_EQ(0, DmText_SameNoCaseInSystemLocale("\x95" "A.DLL", "\x95" "a.dll", 6));
-    EXPECT_EQ(1, DmText_SameNoCaseInSystemLocale("\x95" "AB.DLL", "\x95" "Ab.dll", 7));
+    EXPECT_EQ(0,
+              DmText_SameNoCaseInSystemLocale("\x95"
+                                              "A.DLL",
+                                              "\x95"
+                                              "a.dll",
+                                              6));
+    EXPECT_EQ(1,
+              DmText_SameNoCaseInSystemLocale("\x95"
+                                              "AB.DLL",
+                                              "\x95"
+                                              "Ab.dll",
+                                              7));
 }

@@ -13,10 +13,13 @@ namespace {
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override { path_ = scratch_ / "suite.ini"; }
-    void TearDown() override { WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str()); }
+    void TearDown() override
+    {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str());
+    }
 
     // Reads the section, applies edit to the list, writes it back.
-    template <typename Edit>
+    template<typename Edit>
     void EditSection(const char* section, Edit edit)
     {
         IniSectionList* list = IniFile_ReadSection(path_.c_str(), section);
@@ -64,8 +67,9 @@ TEST_F(IniFileTest, RemovesOneWordOfAValueAndKeepsTheRestOfTheFile)
         {"b.dr", "a.drv b.drv c.drv"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(WriteWholeFile(path_, "[boot]\r\nshell=Explorer.exe\r\ndrivers = a.drv b.drv c.drv\r\n"
-                                          "[other]\r\nx=1\r\n"));
+        ASSERT_TRUE(WriteWholeFile(path_,
+                                   "[boot]\r\nshell=Explorer.exe\r\ndrivers = a.drv b.drv c.drv\r\n"
+                                   "[other]\r\nx=1\r\n"));
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str());
         EditSection("Boot", [&](IniSectionList* list) {
             IniFileEntry* entry = IniFile_FindEntry(list, "DRIVERS", c.word, 1);
@@ -102,8 +106,8 @@ TEST_F(IniFileTest, KeepsDuplicateKeysAndTheVerbatimLinesOfOtherSections)
     // platform's to keep: this one drops them when it replaces a section, so only the
     // lines of the other sections are checked for them.
     const char* others = "[c]\r\n; comment\r\nplain line\r\n";
-    ASSERT_TRUE(WriteWholeFile(path_, std::string("[s]\r\nk=1\r\nk = 2\r\nrun=a.exe b.exe\r\n") +
-                                          others));
+    ASSERT_TRUE(
+        WriteWholeFile(path_, std::string("[s]\r\nk=1\r\nk = 2\r\nrun=a.exe b.exe\r\n") + others));
     EditSection("s", [](IniSectionList* list) {
         IniFileEntry* first = IniFile_FindEntry(list, "k", nullptr, 1);
         ASSERT_NE(nullptr, first);

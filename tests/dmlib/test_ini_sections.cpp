@@ -20,8 +20,8 @@ std::vector<EntryText> EntriesOf(const IniSectionList* list)
     std::vector<EntryText> entries;
     for (const ListNode* n = list->first; n; n = n->next) {
         auto e = reinterpret_cast<const IniFileEntry*>(n);
-        entries.push_back({e->key ? e->key : "<null>", e->value ? e->value : "<null>",
-                           e->isVerbatim != 0});
+        entries.push_back(
+            {e->key ? e->key : "<null>", e->value ? e->value : "<null>", e->isVerbatim != 0});
     }
     return entries;
 }
@@ -52,7 +52,7 @@ std::string BlockFrom(const IniSectionList* list)
 
 struct ListOwner {
     IniSectionList* list;
-    explicit ListOwner(IniSectionList* l) : list(l) {}
+    explicit ListOwner(IniSectionList* l) : list(l) { }
     ~ListOwner() { IniFile_FreeSectionList(&list); }
     IniFileEntry* first() const { return reinterpret_cast<IniFileEntry*>(list->first); }
 };

@@ -73,10 +73,8 @@ TEST_F(Lists, RemoveRelinksNeighboursAndMovesTheHead)
         std::vector<int> left;
     };
     const Case cases[] = {
-        {{0}, {1, 2}},        // the first: the head moves to the second
-        {{1}, {0, 2}},
-        {{2}, {0, 1}},
-        {{0, 1, 2}, {}},      // down to the only node, then empty
+        {{0}, {1, 2}},                                  // the first: the head moves to the second
+        {{1}, {0, 2}}, {{2}, {0, 1}}, {{0, 1, 2}, {}},  // down to the only node, then empty
         {{2, 0}, {1}},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

@@ -15,8 +15,8 @@ TEST(ListsValidWin32, AnswersFromTheReadabilityOfTheMemory)
     // into memory that cannot be read.
     SYSTEM_INFO info;
     GetSystemInfo(&info);
-    char* pages = static_cast<char*>(
-        VirtualAlloc(nullptr, 2 * info.dwPageSize, MEM_RESERVE, PAGE_NOACCESS));
+    char* pages =
+        static_cast<char*>(VirtualAlloc(nullptr, 2 * info.dwPageSize, MEM_RESERVE, PAGE_NOACCESS));
     ASSERT_NE(nullptr, pages);
     ASSERT_NE(nullptr, VirtualAlloc(pages, info.dwPageSize, MEM_COMMIT, PAGE_NOACCESS));
     EXPECT_EQ(0, ListNode_IsValid(pages));

@@ -83,7 +83,7 @@ TEST(GetDriveFromPath, ReturnsTheRestAfterTheDrivePart)
         {"C:\\x", "C:", 2},
         {"c:", "c:", 2},
         {"\\\\srv\\shr\\dir", "\\\\srv\\shr", 9},
-        {"\\\\srv", "\\\\srv", 5},          // no share: all of it, rest empty
+        {"\\\\srv", "\\\\srv", 5},  // no share: all of it, rest empty
         {"\\\\srv\\", "\\\\srv\\", 6},
         {"\\\\", "\\\\", 2},
         {"\\dir\\f", "", 0},
@@ -109,9 +109,17 @@ TEST(PathsDbcs, SeparatorsAreNeverFoundInsideACharacter)
         GTEST_SKIP() << "code page 932 is not the active one";
     // 0x95 0x5C and 0x83 0x2E have a backslash and a dot as their trail bytes.
     const SplitCase cases[] = {
-        {"C:\\\x95\x5C" "\\a\x83\x2E" "b", "C:", "\\\x95\x5C\\", "a\x83\x2E" "b", ""},
+        {"C:\\\x95\x5C"
+         "\\a\x83\x2E"
+         "b",
+         "C:", "\\\x95\x5C\\",
+         "a\x83\x2E"
+         "b",
+         ""},
         {"C:\\a\x95\x5C", "C:", "\\", "a\x95\x5C", ""},
-        {"\\\\\x95\x5C" "\\s\\f", "\\\\\x95\x5C\\s", "\\", "f", ""},
+        {"\\\\\x95\x5C"
+         "\\s\\f",
+         "\\\\\x95\x5C\\s", "\\", "f", ""},
         {"C:\\d\\a.\x83\x2E", "C:", "\\d\\", "a", ".\x83\x2E"},
         // Ending inside a double-byte character: the lone lead byte stays a character.
         {"C:\\d\\a.\x95", "C:", "\\d\\", "a", ".\x95"},

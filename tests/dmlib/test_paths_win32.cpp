@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         root_ = "C:\\dmlib long names " + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(GetTickCount());
+            std::to_string(GetTickCount());
         ASSERT_TRUE(MakeFolder(root_));
     }
 
@@ -65,8 +65,7 @@ private:
 };
 
 // Expands shortPath and checks the whole result and the name part inside it.
-void ExpectExpands(const std::string& shortPath, const std::string& longPath,
-                   const char* name)
+void ExpectExpands(const std::string& shortPath, const std::string& longPath, const char* name)
 {
     char out[DM_MAX_PATH];
     char* namePart = nullptr;
@@ -123,7 +122,7 @@ TEST_F(LongNames, KeepsBlanksThatBeginAFolderName)
     // The top folder's name itself begins with a blank; dropping it would name a folder
     // that does not exist, or another one.
     const std::string top = "C:\\ dmlib blank " + std::to_string(GetCurrentProcessId()) + "-" +
-                            std::to_string(GetTickCount());
+        std::to_string(GetTickCount());
     const std::string file = top + "\\Third long file.txt";
     ASSERT_TRUE(MakeFolder(top));
     ASSERT_TRUE(MakeFile(file));
@@ -139,16 +138,15 @@ TEST_F(LongNames, CopiesTheInputWhenNothingIsFound)
     const std::string cases[] = {
         root_ + "\\missing file.txt",
         "C:\\",
-        folder + "\\",                // a folder path with its final backslash
-        folder + "\\*.txt",           // a wildcard would name whatever matches first
+        folder + "\\",       // a folder path with its final backslash
+        folder + "\\*.txt",  // a wildcard would name whatever matches first
         ShortName(folder) + "\\one?file.txt",
         "",
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         char out[DM_MAX_PATH];
         char* namePart = out;
-        EXPECT_EQ(0, GetLongPathName(cases[i].c_str(), out, sizeof out, &namePart))
-            << "case " << i;
+        EXPECT_EQ(0, GetLongPathName(cases[i].c_str(), out, sizeof out, &namePart)) << "case " << i;
         EXPECT_STREQ(cases[i].c_str(), out) << "case " << i;
         EXPECT_EQ(nullptr, namePart) << "case " << i;
     }
@@ -213,8 +211,8 @@ TEST(IsPathNameValid, RejectsForbiddenCharactersInNames)
         {"", 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
-        EXPECT_EQ(cases[i].expected, IsPathNameValid(cases[i].path)) << "case " << i << " "
-                                                                      << cases[i].path;
+        EXPECT_EQ(cases[i].expected, IsPathNameValid(cases[i].path))
+            << "case " << i << " " << cases[i].path;
 }
 
 TEST(IsPathNameValid, AcceptsADriveLetterWithoutAVolume)
@@ -225,7 +223,8 @@ TEST(IsPathNameValid, AcceptsADriveLetterWithoutAVolume)
         if (GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR)
             break;
     }
-    ASSERT_EQ(static_cast<UINT>(DRIVE_NO_ROOT_DIR), GetDriveTypeA(root)) << "every letter has a volume";
+    ASSERT_EQ(static_cast<UINT>(DRIVE_NO_ROOT_DIR), GetDriveTypeA(root))
+        << "every letter has a volume";
     const std::string path = std::string(root) + "folder\\file.txt";
     EXPECT_EQ(1, IsPathNameValid(path.c_str()));
     EXPECT_EQ(0, IsPathNameValid((path + "*").c_str()));

@@ -23,8 +23,8 @@ TEST(RegistryKeyPaths, SplitsAtTheFirstBackslash)
     for (const Case& c : cases) {
         char root[100] = "junk";
         char subKey[1000] = "junk";
-        EXPECT_EQ(c.expected, SplitRegistryKeyString(c.path, root, c.rootSize, subKey,
-                                                     sizeof subKey))
+        EXPECT_EQ(c.expected,
+                  SplitRegistryKeyString(c.path, root, c.rootSize, subKey, sizeof subKey))
             << c.path;
         EXPECT_STREQ(c.root, root) << c.path;
         EXPECT_STREQ(c.subKey, subKey) << c.path;

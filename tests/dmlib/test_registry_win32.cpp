@@ -17,8 +17,8 @@ protected:
     void SetUp() override
     {
         static int counter = 0;
-        base_ = "Software\\Duskmere tests\\dmlib-" + std::to_string(GetCurrentProcessId()) +
-                "-" + std::to_string(++counter);
+        base_ = "Software\\Duskmere tests\\dmlib-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++counter);
     }
     void TearDown() override
     {
@@ -76,8 +76,9 @@ TEST_F(RegistryTest, WritesAndReadsValuesCreatingTheKeyPath)
     SetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "Text", "C:\\x.exe /S");
     SetRegistryDWordValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "Number", 0x12345678);
     char buffer[64] = "junk";
-    EXPECT_EQ(1, GetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "Text",
-                                        buffer, sizeof buffer));
+    EXPECT_EQ(1,
+              GetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "Text", buffer,
+                                     sizeof buffer));
     EXPECT_STREQ("C:\\x.exe /S", buffer);
     DWORD number = 0;
     DWORD type = 0;
@@ -87,14 +88,15 @@ TEST_F(RegistryTest, WritesAndReadsValuesCreatingTheKeyPath)
     EXPECT_TRUE(QueryValue(Key("a\\b"), "Text", &type));
     EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
 
-    EXPECT_EQ(0, GetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "Text",
-                                        buffer, 5))
+    EXPECT_EQ(0, GetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "Text", buffer, 5))
         << "a value larger than the buffer";
     EXPECT_STREQ("", buffer);
-    EXPECT_EQ(0, GetRegistryStringValue(HKEY_CURRENT_USER, Key("none").c_str(), "Text",
-                                        buffer, sizeof buffer));
-    EXPECT_EQ(0, GetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "none",
-                                        buffer, sizeof buffer));
+    EXPECT_EQ(0,
+              GetRegistryStringValue(HKEY_CURRENT_USER, Key("none").c_str(), "Text", buffer,
+                                     sizeof buffer));
+    EXPECT_EQ(0,
+              GetRegistryStringValue(HKEY_CURRENT_USER, Key("a\\b").c_str(), "none", buffer,
+                                     sizeof buffer));
 }
 
 TEST_F(RegistryTest, ReadsAValueWhenItFitsTheBufferWithItsTerminator)
@@ -115,13 +117,14 @@ TEST_F(RegistryTest, ReadsAValueWhenItFitsTheBufferWithItsTerminator)
         {"raw without room for a terminator", REG_BINARY, 4, 4, 0, ""},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, c.name, 0, c.type,
-                                                reinterpret_cast<const BYTE*>("abcd"),
-                                                c.dataSize));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>("abcd"),
+                                 c.dataSize));
         char buffer[8];
         memset(buffer, 'x', sizeof buffer);
-        EXPECT_EQ(c.expected, GetRegistryStringValue(HKEY_CURRENT_USER, Key().c_str(), c.name,
-                                                     buffer, c.bufferSize))
+        EXPECT_EQ(
+            c.expected,
+            GetRegistryStringValue(HKEY_CURRENT_USER, Key().c_str(), c.name, buffer, c.bufferSize))
             << c.name;
         size_t length = strnlen(buffer, static_cast<size_t>(c.bufferSize));
         ASSERT_LT(length, static_cast<size_t>(c.bufferSize)) << c.name << ": not terminated";
@@ -173,8 +176,8 @@ TEST_F(RegistryTest, DeletesAKeyTreeThreeLevelsDeep)
 {
     // The longest subkey name sizes the buffer its siblings are listed in.
     const std::string longest(200, 'L');
-    const char* leaves[] = {"tree\\a\\a1\\x", "tree\\a\\a1\\y", "tree\\a\\a2\\z", "tree\\b\\b1\\w",
-                            "tree\\b\\b2\\v", "tree\\c"};
+    const char* leaves[] = {"tree\\a\\a1\\x", "tree\\a\\a1\\y", "tree\\a\\a2\\z",
+                            "tree\\b\\b1\\w", "tree\\b\\b2\\v", "tree\\c"};
     for (const char* leaf : leaves)
         SetRegistryStringValue(HKEY_CURRENT_USER, Key(leaf).c_str(), "value", "1");
     SetRegistryDWordValue(HKEY_CURRENT_USER, Key("tree\\a\\" + longest).c_str(), "v", 1);
@@ -207,9 +210,11 @@ TEST_F(RegistryTest, DeletesSubkeysWithDoubleByteNamesDbcs)
     // the longest name is reported in characters.
     const char* names[] = {"\x93\xfa\x96\x7b\x8c\xea", "\x83\x65\x83\x58\x83\x67\x82\xcc\x8c\xae"};
     for (const char* name : names)
-        SetRegistryStringValue(HKEY_CURRENT_USER, Key(std::string("tree\\") + name).c_str(), "v", "1");
+        SetRegistryStringValue(HKEY_CURRENT_USER, Key(std::string("tree\\") + name).c_str(), "v",
+                               "1");
     for (const char* name : names)
-        ASSERT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, Key(std::string("tree\\") + name).c_str()));
+        ASSERT_TRUE(
+            DoesRegKeyExistEx(HKEY_CURRENT_USER, Key(std::string("tree\\") + name).c_str()));
     EXPECT_EQ(1, DeleteRegKeyEx(HKEY_CURRENT_USER, Key("tree").c_str()));
     EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, Key("tree").c_str()));
 }

@@ -41,9 +41,10 @@ protected:
 TEST_F(RemoveTreeTest, RemovesADeepTreeWithHiddenSystemAndDotNamedFiles)
 {
     ScratchFolder scratch;
-    LayOut(scratch, {"t\\", "t\\a.txt", "t\\.profile", "t\\hidden.sys", "t\\1\\", "t\\1\\2\\",
-                     "t\\1\\2\\3\\", "t\\1\\2\\3\\4\\", "t\\1\\2\\3\\4\\5\\",
-                     "t\\1\\2\\3\\4\\5\\deep.txt", "t\\1\\b.txt", "t\\x\\", "t\\x\\y\\"});
+    LayOut(scratch,
+           {"t\\", "t\\a.txt", "t\\.profile", "t\\hidden.sys", "t\\1\\", "t\\1\\2\\",
+            "t\\1\\2\\3\\", "t\\1\\2\\3\\4\\", "t\\1\\2\\3\\4\\5\\", "t\\1\\2\\3\\4\\5\\deep.txt",
+            "t\\1\\b.txt", "t\\x\\", "t\\x\\y\\"});
     ASSERT_TRUE(SetFileAttributesA((scratch / "t\\hidden.sys").c_str(),
                                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     std::string before = CurrentDirectory();
@@ -150,8 +151,8 @@ TEST_F(RemoveTreeTest, NeverEntersAFolderThatANameWithTrailingDotsOrBlanksLandsI
         std::string folder = scratch / (std::string("t\\") + name);
         std::wstring wide = L"\\\\?\\" + std::wstring(folder.begin(), folder.end());
         ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr)) << name;
-        HANDLE canary = CreateFileW((wide + L"\\canary.txt").c_str(), GENERIC_WRITE, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE canary = CreateFileW((wide + L"\\canary.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(INVALID_HANDLE_VALUE, canary) << name;
         CloseHandle(canary);
 
@@ -188,8 +189,8 @@ TEST_F(RemoveTreeTest, RefusesTheWindowsAndSystemFoldersHoweverTheyAreWritten)
     };
     for (const Case& c : cases) {
         // A file of the test's own stands in for the folder's contents.
-        std::string canary = c.canaryFolder + "\\dmlib-canary-" +
-                             std::to_string(GetCurrentProcessId()) + ".txt";
+        std::string canary =
+            c.canaryFolder + "\\dmlib-canary-" + std::to_string(GetCurrentProcessId()) + ".txt";
         ASSERT_TRUE(WriteWholeFile(canary, "must stay")) << c.path;
         ASSERT_NE(0, IsDir(c.path.c_str())) << c.path;
         RemoveTree(c.path.c_str());

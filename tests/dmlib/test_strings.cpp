@@ -54,9 +54,13 @@ TEST(TrimDbcs, LeavesDoubleByteCharactersWhole)
     // 0x81 0x40 is the double-byte ideographic space; its trail byte is not a blank,
     // and 0x83 0x20 would be a lead byte taking a blank as its trail.
     char buf[16];
-    strcpy(buf, "\x81\x40" "a ");
+    strcpy(buf,
+           "\x81\x40"
+           "a ");
     TrimString(buf);
-    EXPECT_STREQ("\x81\x40" "a", buf);
+    EXPECT_STREQ("\x81\x40"
+                 "a",
+                 buf);
     strcpy(buf, " a\x83 ");
     TrimString(buf);
     EXPECT_STREQ("a\x83 ", buf);
@@ -80,7 +84,9 @@ TEST(FindCharacterDbcs, NeverMatchesATrailByte)
     ScopedCodePage cp(932);
     if (!cp.active())
         GTEST_SKIP() << "code page 932 is not the active one";
-    const char text[] = "\x95\x5C" "\x83\x2E" "x\\.";
+    const char text[] = "\x95\x5C"
+                        "\x83\x2E"
+                        "x\\.";
     EXPECT_EQ(text + 5, FindCharacter(text, '\\'));
     EXPECT_EQ(text + 6, FindCharacter(text, '.'));
     EXPECT_EQ(nullptr, FindCharacter("\x95\x5C", '\\'));
@@ -98,13 +104,10 @@ TEST(Lstrcatn, BoundsByTheWholeBufferSize)
         const char* expected;
     };
     const Case cases[] = {
-        {"ab", "cd", 10, "abcd"},
-        {"ab", "cdef", 5, "abcd"},   // cut to size - 1
-        {"abcd", "x", 5, "abcd"},    // already size - 1 characters
-        {"abcd", "x", 4, "abcd"},    // size not above the length
-        {"abcd", "x", 0, "abcd"},
-        {"", "xyz", 3, "xy"},
-        {"ab", "", 10, "ab"},
+        {"ab", "cd", 10, "abcd"}, {"ab", "cdef", 5, "abcd"},  // cut to size - 1
+        {"abcd", "x", 5, "abcd"},                             // already size - 1 characters
+        {"abcd", "x", 4, "abcd"},                             // size not above the length
+        {"abcd", "x", 0, "abcd"}, {"", "xyz", 3, "xy"},      {"ab", "", 10, "ab"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         char buf[16];
@@ -153,11 +156,11 @@ TEST(CopyLineOfText, CopiesUpToCrLfAndReturnsTheNextLine)
     };
     const Case cases[] = {
         {"one\r\ntwo", 16, "one", 5},
-        {"no line end", 16, "no line end", 11},       // returns the terminator
-        {"a\nb\rc\r\nd", 16, "a\nb\rc", 7},           // lone LF and CR stay in the line
+        {"no line end", 16, "no line end", 11},  // returns the terminator
+        {"a\nb\rc\r\nd", 16, "a\nb\rc", 7},      // lone LF and CR stay in the line
         {"\r\n\r\nx", 16, "", 2},
         {"", 16, "", 0},
-        {"longer line\r\nnext", 5, "long", 13},       // cut, next line still found
+        {"longer line\r\nnext", 5, "long", 13},  // cut, next line still found
         {"abc\r\n", 1, "", 5},
         {"abc\r", 16, "abc\r", 4},
     };
@@ -174,7 +177,7 @@ TEST(FindLineOfText, MatchesTrimmedLinesWithoutRegardToCase)
     const char text[] = "first\r\n  \t \r\n  SETUP.EXE \t\r\nsetup.exe";
     EXPECT_EQ(text + 13, FindLineOfText(text, "setup.exe"));
     EXPECT_EQ(text, FindLineOfText(text, "FIRST"));
-    EXPECT_EQ(text + 7, FindLineOfText(text, ""));     // the line of blanks
+    EXPECT_EQ(text + 7, FindLineOfText(text, ""));       // the line of blanks
     EXPECT_EQ(nullptr, FindLineOfText(text, " first"));  // line itself is not trimmed
     EXPECT_EQ(nullptr, FindLineOfText(text, "setup"));
     EXPECT_EQ(nullptr, FindLineOfText("", ""));

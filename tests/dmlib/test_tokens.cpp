@@ -80,7 +80,12 @@ TEST(TokensDbcs, TrailBytesAreNotDelimiters)
     ScopedCodePage cp(932);
     if (!cp.active())
         GTEST_SKIP() << "code page 932 is not the active one";
-    EXPECT_EQ((Strings{"\x95\x5C" "a", "b"}), Tokens("\x95\x5C" "a\\b", '\\'));
+    EXPECT_EQ((Strings{"\x95\x5C"
+                       "a",
+                       "b"}),
+              Tokens("\x95\x5C"
+                     "a\\b",
+                     '\\'));
     EXPECT_EQ((Strings{"\x83\x2E", "x"}), Tokens("\x83\x2E.x", '.'));
     EXPECT_EQ((Strings{"a", "\x95"}), Tokens("a\\\x95", '\\'));  // ends inside a character
 }
@@ -118,8 +123,8 @@ TEST(ParseDelimitedString, SplitsIntoExactlyCountTrimmedFields)
 {
     const FieldCase cases[] = {
         {"Y, N ,C:\\x", 3, 1, {"Y", "N", "C:\\x", "#"}},
-        {"Y,N", 3, 0, {"Y", "#", "#", "#"}},        // stops before the missing delimiter
-        {"a,b,c", 2, 1, {"a", "b", "#", "#"}},       // text after a further delimiter ignored
+        {"Y,N", 3, 0, {"Y", "#", "#", "#"}},    // stops before the missing delimiter
+        {"a,b,c", 2, 1, {"a", "b", "#", "#"}},  // text after a further delimiter ignored
         {"a,b,", 3, 1, {"a", "b", "", "#"}},
         {" \t ,,", 3, 1, {"", "", "", "#"}},
         {"", 1, 1, {"", "#", "#", "#"}},
@@ -155,14 +160,18 @@ TEST(ParseDelimitedStringDbcs, DoesNotSplitAtATrailByte)
     ScopedCodePage cp(932);
     if (!cp.active())
         GTEST_SKIP() << "code page 932 is not the active one";
-    char text[] = "\x95\x5C" ",\x83\x2E";
+    char text[] = "\x95\x5C"
+                  ",\x83\x2E";
     char a[8];
     char b[8];
     char* fields[] = {a, b};
     const int sizes[] = {8, 8};
     EXPECT_EQ(1, ParseDelimitedString(text, '\\', 1, fields, sizes));
-    EXPECT_STREQ("\x95\x5C" ",\x83\x2E", a);
-    char again[] = "\x95\x5C" ",\x83\x2E";
+    EXPECT_STREQ("\x95\x5C"
+                 ",\x83\x2E",
+                 a);
+    char again[] = "\x95\x5C"
+                   ",\x83\x2E";
     EXPECT_EQ(1, ParseDelimitedString(again, ',', 2, fields, sizes));
     EXPECT_STREQ("\x95\x5C", a);
     EXPECT_STREQ("\x83\x2E", b);

@@ -20,8 +20,7 @@ Edit AddEntry(const std::string& text, const char* entry = kEntry)
     char* newText = nullptr;
     size_t newSize = 0;
     Edit edit;
-    edit.result = WininitIni_AddEntryToText(text.data(), text.size(), entry, &newText,
-                                            &newSize);
+    edit.result = WininitIni_AddEntryToText(text.data(), text.size(), entry, &newText, &newSize);
     if (newText) {
         EXPECT_EQ('\0', newText[newSize]);
         edit.text.assign(newText, newSize);
@@ -43,7 +42,8 @@ TEST(WininitText, PutsTheEntryDirectlyBelowTheHeaderOrAppendsBoth)
         {"new file", "", "[rename]\r\n" + e},
         {"newest first", "[rename]\r\nNUL=C:\\OLD.DLL\r\n",
          "[rename]\r\n" + e + "NUL=C:\\OLD.DLL\r\n"},
-        {"header in mixed case with blanks", "[a]\r\nx=1\r\n \t[ReNaMe]  \r\nNUL=C:\\OLD\r\n[b]\r\n",
+        {"header in mixed case with blanks",
+         "[a]\r\nx=1\r\n \t[ReNaMe]  \r\nNUL=C:\\OLD\r\n[b]\r\n",
          "[a]\r\nx=1\r\n \t[ReNaMe]  \r\n" + e + "NUL=C:\\OLD\r\n[b]\r\n"},
         {"header with a comment is no header", "[rename] ; late\r\nNUL=C:\\OLD\r\n",
          "[rename] ; late\r\nNUL=C:\\OLD\r\n[rename]\r\n" + e},

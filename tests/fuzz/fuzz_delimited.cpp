@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ParseDelimitedString(text, delimiter, count, fields, sizes);
     for (int i = 0; i < MAX_FIELDS; ++i) {
-        FUZZ_CHECK(strnlen(fields[i], static_cast<size_t>(sizes[i])) < static_cast<size_t>(sizes[i]));
+        FUZZ_CHECK(strnlen(fields[i], static_cast<size_t>(sizes[i])) <
+                   static_cast<size_t>(sizes[i]));
         // A written field is trimmed.
         const size_t len = strlen(fields[i]);
         FUZZ_CHECK(len == 0 || (fields[i][0] != ' ' && fields[i][0] != '\t'));

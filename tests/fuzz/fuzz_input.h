@@ -52,8 +52,8 @@ inline char* NewOutput(size_t size)
 }
 
 // Stops the run on a broken invariant: libFuzzer reports the abort with its input.
-#define FUZZ_CHECK(condition) \
-    do {                      \
-        if (!(condition))     \
-            abort();          \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            abort();                                                                               \
     } while (0)

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string joined;
     TokenState state;
-    for (char* t = GetFirstToken(text, delimiter, &state); t != nullptr;
-         t = GetNextToken(&state)) {
+    for (char* t = GetFirstToken(text, delimiter, &state); t != nullptr; t = GetNextToken(&state)) {
         FUZZ_CHECK(t >= text && t <= text + len);
         FUZZ_CHECK(state.next >= t && state.next <= text + len);
         FUZZ_CHECK(state.remaining == (state.remaining ? strlen(state.next + 1) : 0));

@@ -6,10 +6,7 @@
 
 class ScopedCodePage {
 public:
-    explicit ScopedCodePage(unsigned codePage)
-        : active_(DmText_SetCodePage(codePage) != 0)
-    {
-    }
+    explicit ScopedCodePage(unsigned codePage) : active_(DmText_SetCodePage(codePage) != 0) { }
     ~ScopedCodePage() { DmText_SetCodePage(1252); }
     ScopedCodePage(const ScopedCodePage&) = delete;
     ScopedCodePage& operator=(const ScopedCodePage&) = delete;

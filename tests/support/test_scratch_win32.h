@@ -15,7 +15,7 @@ public:
         GetTempPathA(MAX_PATH, temp);
         static int counter = 0;
         path_ = std::string(temp) + "test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(++counter) + "-" + std::to_string(GetTickCount());
+            std::to_string(++counter) + "-" + std::to_string(GetTickCount());
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~ScratchFolder() { RemoveAll(path_); }
@@ -65,8 +65,8 @@ inline bool WriteWholeFile(const std::string& path, const std::string& bytes)
 // The file's bytes, or "<missing>" when it cannot be opened.
 inline std::string ReadWholeFile(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return "<missing>";
     std::string bytes(GetFileSize(file, nullptr), '\0');

@@ -43,38 +43,38 @@
 #include <windows.h>
 
 enum UiResult {
-  Ui_Ok = 0,
-  Ui_Pending = 1,     // the click was delivered and its handler is in a modal loop
-  Ui_Timeout = -1,    // nothing happened within the timeout
-  Ui_BadWindow = -2,  // not a window, or a window of the calling thread
-  Ui_Disabled = -3,   // a user could not press it: disabled or hidden
-  Ui_NoControl = -4,  // no control with that id
-  Ui_Failed = -5,     // the platform refused (out of resources, file not written)
+    Ui_Ok = 0,
+    Ui_Pending = 1,     // the click was delivered and its handler is in a modal loop
+    Ui_Timeout = -1,    // nothing happened within the timeout
+    Ui_BadWindow = -2,  // not a window, or a window of the calling thread
+    Ui_Disabled = -3,   // a user could not press it: disabled or hidden
+    Ui_NoControl = -4,  // no control with that id
+    Ui_Failed = -5,     // the platform refused (out of resources, file not written)
 };
 
 // Any field may be left empty (NULL or 0) to match every window. The class is compared
 // without regard to case, the title exactly. Only visible windows match: a dialog turns
 // visible once its initialisation has run.
 struct UiWindowQuery {
-  const char *className;
-  const char *title;
-  DWORD processId;
-  DWORD threadId;
+    const char* className;
+    const char* title;
+    DWORD processId;
+    DWORD threadId;
 };
 
-HWND Ui_FindTopWindow(const UiWindowQuery *query, DWORD timeoutMs);
+HWND Ui_FindTopWindow(const UiWindowQuery* query, DWORD timeoutMs);
 // A control with the id among the descendants of PARENT (the pages of a property sheet
 // included); waits for controls that are created late.
 HWND Ui_FindControl(HWND parent, int id, DWORD timeoutMs);
 int Ui_WaitWindowGone(HWND window, DWORD timeoutMs);
 // Polls CONDITION until it answers non-zero: Ui_Ok, or Ui_Timeout.
-int Ui_WaitFor(int (*condition)(void *context), void *context, DWORD timeoutMs);
+int Ui_WaitFor(int (*condition)(void* context), void* context, DWORD timeoutMs);
 
 // The text of a control or the caption of a window, cut to textSize - 1 characters and
 // always terminated: its length, or a negative UiResult.
-int Ui_GetText(HWND window, char *text, int textSize, DWORD timeoutMs);
-int Ui_SetText(HWND window, const char *text, DWORD timeoutMs);
-int Ui_GetClassName(HWND window, char *name, int nameSize);
+int Ui_GetText(HWND window, char* text, int textSize, DWORD timeoutMs);
+int Ui_SetText(HWND window, const char* text, DWORD timeoutMs);
+int Ui_GetClassName(HWND window, char* name, int nameSize);
 // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE, or a negative UiResult.
 int Ui_GetCheck(HWND button, DWORD timeoutMs);
 int Ui_WaitForCheck(HWND button, int state, DWORD timeoutMs);
@@ -91,14 +91,14 @@ int Ui_Click(HWND button, DWORD timeoutMs);
 int Ui_SendKey(HWND target, UINT virtualKey);
 
 struct UiMessageBox {
-  HWND window;
-  char caption[256];
-  char text[1024];
+    HWND window;
+    char caption[256];
+    char text[1024];
 };
 // A message box shown by the process or thread (0: any), with its caption and text.
-int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessageBox *box);
+int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessageBox* box);
 // Presses the box's button (IDOK, IDCANCEL, IDYES, IDNO, ...) and waits until it is gone.
-int Ui_AnswerMessageBox(const UiMessageBox *box, int buttonId, DWORD timeoutMs);
+int Ui_AnswerMessageBox(const UiMessageBox* box, int buttonId, DWORD timeoutMs);
 
 // The left mouse button pressed and released at X, Y (client coordinates of WINDOW), or
 // two such clicks in a row as a double click, posted to the window's queue in the order
@@ -111,6 +111,6 @@ int Ui_PressCloseBox(HWND window);
 
 // Saves the window, frame included, as a PNG of the window's size, once the window and
 // its controls have painted (Ui_Timeout when they do not within the timeout).
-int Ui_SaveScreenshot(HWND window, const char *pngPath, DWORD timeoutMs);
+int Ui_SaveScreenshot(HWND window, const char* pngPath, DWORD timeoutMs);
 
 #endif

@@ -127,9 +127,7 @@ std::string UninstallDataSection::Text() const
 // ---------------------------------------------------------------------------------
 // The fixture
 
-UninstallFixture::UninstallFixture() : UninstallFixture(ScratchRoot())
-{
-}
+UninstallFixture::UninstallFixture() : UninstallFixture(ScratchRoot()) { }
 
 UninstallFixture::UninstallFixture(const std::string& parentFolder)
 {

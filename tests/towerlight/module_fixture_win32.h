@@ -14,8 +14,8 @@ using ModuleEntry = int(__stdcall*)(const HostRecord*);
 struct LoadedModule {
     HMODULE library = LoadLibraryA("Towerlight.dm");
     // Through void*: FARPROC and the entry's type differ in their arguments.
-    ModuleEntry entry = library ? reinterpret_cast<ModuleEntry>(reinterpret_cast<void*>(
-                                      GetProcAddress(library, "_Module@4")))
+    ModuleEntry entry = library ? reinterpret_cast<ModuleEntry>(
+                                      reinterpret_cast<void*>(GetProcAddress(library, "_Module@4")))
                                 : nullptr;
     ~LoadedModule()
     {
@@ -34,8 +34,8 @@ inline bool AllEqual(const DibCanvas& canvas, uint32_t colour)
 }
 
 // A record as a host fills it: everything the module does not read stays zero.
-inline HostRecord MakeRecord(HDC dc, int left, int top, int right, int bottom,
-                             int buildings, int heightPercent, int flasher)
+inline HostRecord MakeRecord(HDC dc, int left, int top, int right, int bottom, int buildings,
+                             int heightPercent, int flasher)
 {
     HostRecord r;
     memset(&r, 0, sizeof r);

@@ -9,12 +9,12 @@
 struct SurfaceOp {
     enum Kind { Pixel, Fill, Xor } kind;
     int x, y;
-    uint32_t colour;         // Pixel
-    int width, height, srcY; // Fill (width, height) and Xor
+    uint32_t colour;          // Pixel
+    int width, height, srcY;  // Fill (width, height) and Xor
     bool operator==(const SurfaceOp& o) const
     {
-        return kind == o.kind && x == o.x && y == o.y && colour == o.colour &&
-               width == o.width && height == o.height && srcY == o.srcY;
+        return kind == o.kind && x == o.x && y == o.y && colour == o.colour && width == o.width &&
+            height == o.height && srcY == o.srcY;
     }
 };
 
@@ -58,7 +58,7 @@ public:
 // The generator as a test computes it by hand: state * 214013 + 2531011, bits 16..30.
 class ReferenceDraws {
 public:
-    explicit ReferenceDraws(uint32_t seed) : state_(seed) {}
+    explicit ReferenceDraws(uint32_t seed) : state_(seed) { }
     int Next()
     {
         state_ = state_ * 214013u + 2531011u;

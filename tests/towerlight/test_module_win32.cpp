@@ -58,7 +58,7 @@ int PixelsThatDiffer(const DibCanvas& canvas, const MemorySurface& picture,
 {
     auto inFlasher = [&](int x, int y) {
         return flasher && x >= flasher->flasherX && x < flasher->flasherX + 4 &&
-               y >= flasher->flasherY && y < flasher->flasherY + 4;
+            y >= flasher->flasherY && y < flasher->flasherY + 4;
     };
     int mismatches = 0;
     for (int y = 0; y < canvas.Height(); ++y)
@@ -67,8 +67,8 @@ int PixelsThatDiffer(const DibCanvas& canvas, const MemorySurface& picture,
             if (c == want || (inFlasher(x, y) && (c == 0 || c == kFlasherRed)))
                 continue;
             if (++mismatches <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << c
-                              << " expected " << want;
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << c << " expected "
+                              << want;
         }
     return mismatches;
 }
@@ -133,7 +133,7 @@ HDC WINAPI RecordCreateCompatibleDC(HDC dc)
     return memory;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TowerlightModule, LoadsAndExportsTheDecoratedEntry)
 {
@@ -153,10 +153,8 @@ TEST(TowerlightModule, ClampsTheControlValues)
         Settings expected;
     } cases[] = {
         {-5, 34, 1, {0, 34, 0}},  // no buildings, so no flasher either
-        {250, 34, 1, {100, 34, 1}},
-        {27, 0, 0, {27, 5, 0}},
-        {27, 100, 1, {27, 95, 1}},
-        {0, 34, 1, {0, 34, 0}},
+        {250, 34, 1, {100, 34, 1}}, {27, 0, 0, {27, 5, 0}},
+        {27, 100, 1, {27, 95, 1}},  {0, 34, 1, {0, 34, 0}},
     };
     for (const auto& c : cases) {
         // A fresh copy each time: the meteor's pause counter outlives End.

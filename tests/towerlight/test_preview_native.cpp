@@ -67,8 +67,8 @@ bool LastGifPicture(const std::string& path, std::vector<uint32_t>* pixels, int*
         const SavedImage& image = gif->SavedImages[f];
         GraphicsControlBlock control;
         DGifSavedExtensionToGCB(gif, f, &control);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap
-                                                             : gif->SColorMap;
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         for (int i = 0; i < W * H; ++i) {
             int index = image.RasterBits[i];
             if (index == control.TransparentColor)
@@ -77,9 +77,10 @@ bool LastGifPicture(const std::string& path, std::vector<uint32_t>* pixels, int*
             (*pixels)[i] = SkylineColour(c.Red, c.Green, c.Blue);
         }
         for (int e = 0; e < image.ExtensionBlockCount; ++e)
-            *loops = *loops || (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE &&
-                                image.ExtensionBlocks[e].ByteCount == 11 &&
-                                memcmp(image.ExtensionBlocks[e].Bytes, "NETSCAPE2.0", 11) == 0);
+            *loops = *loops ||
+                (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE &&
+                 image.ExtensionBlocks[e].ByteCount == 11 &&
+                 memcmp(image.ExtensionBlocks[e].Bytes, "NETSCAPE2.0", 11) == 0);
     }
     DGifCloseFile(gif, &error);
     return ok;
@@ -89,20 +90,22 @@ int Distance(uint32_t a, uint32_t b)
 {
     int worst = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        int d = std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                         static_cast<int>((b >> shift) & 0xFF));
+        int d =
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         worst = d > worst ? d : worst;
     }
     return worst;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SkylinePreview, WritesTheAnimationAsPngAndGif)
 {
     std::string png = Scratch("preview.png"), gif = Scratch("preview.gif");
-    ASSERT_EQ(0, RunPreview(png + " " + gif + " --frames 120 --size 160x120 --seed 5 "
-                            "--buildings 12 --height 60 --gif-every 10"));
+    ASSERT_EQ(0,
+              RunPreview(png + " " + gif +
+                         " --frames 120 --size 160x120 --seed 5 "
+                         "--buildings 12 --height 60 --gif-every 10"));
 
     // The same run in memory: the PNG is its last frame, exactly.
     SkylineState state;

@@ -110,7 +110,7 @@ LPCSTR Type(int type)
     return MAKEINTRESOURCEA(type);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ModuleResources, DescriptorsOfEveryLanguageByteForByte)
 {
@@ -122,8 +122,7 @@ TEST_F(ModuleResources, DescriptorsOfEveryLanguageByteForByte)
             CheckBox(lang.flasher, 1),
         };
         for (int id = 1; id <= 3; ++id) {
-            SCOPED_TRACE("language " + std::to_string(lang.language) + " id " +
-                         std::to_string(id));
+            SCOPED_TRACE("language " + std::to_string(lang.language) + " id " + std::to_string(id));
             EXPECT_EQ(all, Languages(Type(ControlDesc_ResourceType), id));
             EXPECT_EQ(expected[id - 1], Bytes(Type(ControlDesc_ResourceType), id, lang.language));
         }

@@ -22,14 +22,14 @@ bool Parse(std::vector<const char*> args, SaverOptions* o, std::string* error = 
 {
     args.insert(args.begin(), "saverhost");
     char message[256] = "";
-    int ok = SaverOptions_Parse(static_cast<int>(args.size()), args.data(), o, message,
-                                sizeof message);
+    int ok =
+        SaverOptions_Parse(static_cast<int>(args.size()), args.data(), o, message, sizeof message);
     if (error)
         *error = message;
     return ok != 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RtfText, KeepsTheVisibleTextOnly)
 {
@@ -39,7 +39,9 @@ TEST(RtfText, KeepsTheVisibleTextOnly)
     } cases[] = {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\b Title\\b0\\par Body\\par}",
          "Title\nBody\n"},
-        {"{\\rtf1 a\\'e4b\\'83\\'72 c}", "a\xE4" "b\x83\x72 c"},
+        {"{\\rtf1 a\\'e4b\\'83\\'72 c}",
+         "a\xE4"
+         "b\x83\x72 c"},
         {"{\\rtf1 x{\\*\\generator Tool;}y{\\colortbl;\\red0;}z}", "xyz"},
         {"{\\rtf1 \\{braces\\}\\\\ and\\tab tab\\~ok\\line}", "{braces}\\ and\ttab ok\n"},
         {"{\\rtf1 line\r\nbreaks\nvanish}", "linebreaksvanish"},
@@ -98,9 +100,9 @@ TEST(SaverOptions, RefusesWhatItCannotUse)
     const std::vector<std::vector<const char*>> cases = {
         {},
         {"m.dm"},
-        {"m.dm", "--size", "640x480"},          // no mode
-        {"m.dm", "--list", "--play"},           // two modes
-        {"m.dm", "--render"},                   // no output
+        {"m.dm", "--size", "640x480"},  // no mode
+        {"m.dm", "--list", "--play"},   // two modes
+        {"m.dm", "--render"},           // no output
         {"m.dm", "--play", "--size", "640"},
         {"m.dm", "--play", "--size", "0x480"},
         {"m.dm", "--play", "--size", "640x480x"},
@@ -164,7 +166,7 @@ TEST(ControlDescriptors, RefuseShortOrUnknownResources)
 {
     uint8_t bytes[56] = {2, 0};
     ControlDesc d;
-    EXPECT_EQ(0, ControlDesc_Parse(bytes, 55, &d));   // a slider needs 56
+    EXPECT_EQ(0, ControlDesc_Parse(bytes, 55, &d));  // a slider needs 56
     EXPECT_EQ(1, ControlDesc_Parse(bytes, 56, &d));
     bytes[0] = 5;
     EXPECT_EQ(0, ControlDesc_Parse(bytes, 31, &d));

@@ -104,31 +104,36 @@ struct Expected {
 
 // What the listing says in each language of the module (labels in its code page).
 const Expected kExpected[] = {
-    {0x409, "language: 0409",
+    {0x409,
+     "language: 0409",
      {"1 slider \"Buildings:\" default 27 range 0..100 units \"\" option 0",
       "2 slider \"Bldg Height:\" default 34 range 5..95 units \"%\" option 2",
       "3 check box \"Flasher\" default 1"},
      "about:\r\nTowerlight\r\n"},
-    {0x407, "language: 0407",
+    {0x407,
+     "language: 0407",
      {"1 slider \"Geb\xE4ude:\" default 27", "2 slider \"H\xF6he:\" default 34",
       "3 check box \"Blinken\" default 1"},
      "about:\r\nGerman: Towerlight\r\n"},
-    {0x40C, "language: 040C",
+    {0x40C,
+     "language: 040C",
      {"1 slider \"B\xE2timents:\" default 27", "2 slider \"Hauteur:\" default 34",
       "3 check box \"Clignotement\" default 1"},
      "about:\r\nFrench: Towerlight\r\n"},
-    {0x411, "language: 0411",
+    {0x411,
+     "language: 0411",
      {"1 slider \"\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE\" default 27",
       "2 slider \"\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE\x82\xCC\x8D\x82\x82\xB3\" default 34",
       "3 check box \"Flasher\" default 1"},
      "about:\r\nTowerlight\r\n"},
-    {0xC0A, "language: 0C0A",
+    {0xC0A,
+     "language: 0C0A",
      {"1 slider \"ES: Buildings:\" default 27", "2 slider \"ES: Bldg Height:\" default 34",
       "3 check box \"ES: Flasher\" default 1"},
      "about:\r\nSpanish: Towerlight\r\n"},
 };
 
-} // namespace
+}  // namespace
 
 TEST(SaverHost, ListsControlsAndAboutInTheUsersLanguage)
 {
@@ -156,7 +161,7 @@ TEST(SaverHost, RendersFramesIntoAPng)
     ScratchFolder folder;
     std::string png = folder / "skyline.png";
     RunResult r = RunSaverHost("Towerlight.dm --render \"" + png +
-                      "\" --frames 400 --size 200x150 --value 1=12 --value 2=80");
+                               "\" --frames 400 --size 200x150 --value 1=12 --value 2=80");
     ASSERT_EQ(0u, r.exitCode) << r.output;
     EXPECT_TRUE(Contains(r.output, "rendered 400 frames of 200x150")) << r.output;
     TestPicture picture;

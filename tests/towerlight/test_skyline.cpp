@@ -31,7 +31,7 @@ uint32_t WindowColour(int shade)
 // Draws that one Frame makes before the flasher and the meteor when no patch hits.
 constexpr int kFrameDrawsWithoutHits = 6 + 50 * 3 + 30 * 2 + 15 * 2;
 
-} // namespace
+}  // namespace
 
 TEST(SkylineRandom, FollowsTheGeneratorAndItsBounds)
 {
@@ -206,7 +206,7 @@ TEST(SkylineWindows, ShadeFallsWithTheBuildingIndex)
 TEST(SkylineWindows, PatternFollowsTheBuildingsOwnOriginAndBounds)
 {
     SkylineState s = EmptyState();
-    AddBuilding(s, 0, -5, 20, 40);   // pattern 5: row 3 lights columns 3 and 6
+    AddBuilding(s, 0, -5, 20, 40);  // pattern 5: row 3 lights columns 3 and 6
     AddBuilding(s, 0, 30, 60, 40);
     RecordingSurface surface;
     for (int x = -8; x <= 22; ++x)
@@ -233,8 +233,8 @@ TEST(SkylineHitTest, LowestIndexWinsAndBottomIsOpen)
     struct Case {
         int x, y, expected;
     } cases[] = {
-        {45, 120, 0}, {45, 60, 1}, {0, 100, 0}, {50, 100, 0}, {51, 99, 1},
-        {91, 60, -1}, {20, 99, -1}, {20, 100000, 0},
+        {45, 120, 0}, {45, 60, 1},  {0, 100, 0},  {50, 100, 0},
+        {51, 99, 1},  {91, 60, -1}, {20, 99, -1}, {20, 100000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, HitTest(s, c.x, c.y)) << c.x << "," << c.y;
@@ -261,7 +261,7 @@ std::vector<SurfaceOp> AfterSky(const RecordingSurface& surface)
     return std::vector<SurfaceOp>(surface.ops.begin() + 81, surface.ops.end());
 }
 
-} // namespace
+}  // namespace
 
 TEST(SkylineFlasher, TogglesOnlyAfterMoreThan500Milliseconds)
 {
@@ -344,7 +344,7 @@ SkylineState MeteorState(int x, int y, int dir)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(SkylineMeteor, StepsStrikesAndLeaves)
 {

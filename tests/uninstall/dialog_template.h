@@ -10,7 +10,7 @@
 struct TemplateItem {
     DWORD style;
     int x, y, cx, cy;
-    int id;             // 65535 for a control no code addresses
+    int id;                 // 65535 for a control no code addresses
     std::string className;  // upper case; predefined classes by name
     std::string text;
 };
@@ -58,12 +58,18 @@ inline const WORD* AlignToDword(const WORD* p)
 inline std::string PredefinedClass(int atom)
 {
     switch (atom) {
-    case 0x80: return "BUTTON";
-    case 0x81: return "EDIT";
-    case 0x82: return "STATIC";
-    case 0x83: return "LISTBOX";
-    case 0x84: return "SCROLLBAR";
-    case 0x85: return "COMBOBOX";
+    case 0x80:
+        return "BUTTON";
+    case 0x81:
+        return "EDIT";
+    case 0x82:
+        return "STATIC";
+    case 0x83:
+        return "LISTBOX";
+    case 0x84:
+        return "SCROLLBAR";
+    case 0x85:
+        return "COMBOBOX";
     }
     return "#" + std::to_string(atom);
 }
@@ -124,8 +130,8 @@ inline DialogTemplate ReadDialogTemplate(HMODULE module, int id, WORD language)
 // String id of the module in one language, or "" when that language has none.
 inline std::string ReadResourceString(HMODULE module, int id, WORD language)
 {
-    HRSRC resource = FindResourceExA(module, (LPCSTR)RT_STRING, MAKEINTRESOURCEA(id / 16 + 1),
-                                     language);
+    HRSRC resource =
+        FindResourceExA(module, (LPCSTR)RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), language);
     HGLOBAL loaded = resource ? LoadResource(module, resource) : NULL;
     const WCHAR* p = loaded ? (const WCHAR*)LockResource(loaded) : NULL;
     if (!p) {

@@ -52,8 +52,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         WORD menu, windowClass, title;
     } empty = {{WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 0, 100, 60}, 0, 0, 0};
     HWND sheet = CreateDialogIndirectParamA(instance, &empty.header, NULL, SheetProc, 0);
-    HWND page = CreateWindowExA(0, "STATIC", "page", WS_CHILD, 0, 0, 10, 10, sheet, NULL,
-                                instance, NULL);
+    HWND page =
+        CreateWindowExA(0, "STATIC", "page", WS_CHILD, 0, 0, 10, 10, sheet, NULL, instance, NULL);
     SetDuskmerePage(kDuskmerePage);
     SetDuskmereHwnd(page);
     HWND flipper = CreateFlipperWindow(instance);

@@ -38,14 +38,38 @@ TEST(SystemEditEntries, ParseAllEightFields)
     const std::string longFile(DM_MAX_PATH, 'f');
     const std::string tooLongFile = "N,N,N,IniFile," + longFile + ",s,k,v";
     const Case cases[] = {
-        {"N,N,N,WinIni,,windows,load,C:\\DM\\dm.exe", SYSTEM_EDIT_PARSED, SystemEdit_WinIni,
-         {0, 0, 0}, "", "windows", "load", "C:\\DM\\dm.exe"},
-        {" y , Y ,yes, systemini ,, boot , drivers , dm.drv ", SYSTEM_EDIT_PARSED,
-         SystemEdit_SystemIni, {1, 1, 1}, "", "boot", "drivers", "dm.drv"},
-        {"N,N,N,INIFILE,C:\\DM\\dm.ini,Options,Speed,", SYSTEM_EDIT_PARSED, SystemEdit_IniFile,
-         {0, 0, 0}, "C:\\DM\\dm.ini", "Options", "Speed", ""},
-        {"N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Duskmere,,,extra", SYSTEM_EDIT_PARSED,
-         SystemEdit_RegKey, {0, 0, 0}, "", "HKEY_CURRENT_USER\\Software\\Duskmere", "", ""},
+        {"N,N,N,WinIni,,windows,load,C:\\DM\\dm.exe",
+         SYSTEM_EDIT_PARSED,
+         SystemEdit_WinIni,
+         {0, 0, 0},
+         "",
+         "windows",
+         "load",
+         "C:\\DM\\dm.exe"},
+        {" y , Y ,yes, systemini ,, boot , drivers , dm.drv ",
+         SYSTEM_EDIT_PARSED,
+         SystemEdit_SystemIni,
+         {1, 1, 1},
+         "",
+         "boot",
+         "drivers",
+         "dm.drv"},
+        {"N,N,N,INIFILE,C:\\DM\\dm.ini,Options,Speed,",
+         SYSTEM_EDIT_PARSED,
+         SystemEdit_IniFile,
+         {0, 0, 0},
+         "C:\\DM\\dm.ini",
+         "Options",
+         "Speed",
+         ""},
+        {"N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Duskmere,,,extra",
+         SYSTEM_EDIT_PARSED,
+         SystemEdit_RegKey,
+         {0, 0, 0},
+         "",
+         "HKEY_CURRENT_USER\\Software\\Duskmere",
+         "",
+         ""},
         // "Invalid" stands in the table but is never a kind an edit may have.
         {"N,N,N,Invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
         {"N,N,N,invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
@@ -53,8 +77,14 @@ TEST(SystemEditEntries, ParseAllEightFields)
         {"N,N,N,RegKey,,s,k", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
         {"", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
         // A cut file name is another file.
-        {tooLongFile.c_str(), SYSTEM_EDIT_TOO_LONG, SystemEdit_IniFile, {0, 0, 0}, "", "s",
-         "k", "v"},
+        {tooLongFile.c_str(),
+         SYSTEM_EDIT_TOO_LONG,
+         SystemEdit_IniFile,
+         {0, 0, 0},
+         "",
+         "s",
+         "k",
+         "v"},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
@@ -81,8 +111,8 @@ TEST(SystemEditEntries, KindWordsInAnyCase)
         const char* word;
         uint32_t kind;
     } cases[] = {
-        {"WinIni", 0}, {"WININI", 0}, {"systemINI", 1}, {"IniFile", 2}, {"regkey", 3},
-        {"Invalid", 4}, {"", 4}, {"RegKeys", 4}, {"Win Ini", 4},
+        {"WinIni", 0},  {"WININI", 0}, {"systemINI", 1}, {"IniFile", 2}, {"regkey", 3},
+        {"Invalid", 4}, {"", 4},       {"RegKeys", 4},   {"Win Ini", 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.kind, SystemEdit_GetKind(c.word)) << c.word;
@@ -177,8 +207,7 @@ TEST(RegistryEdits, KeysOfThePlatformAreKept)
         {"HKEY_LOCAL_MACHINE", "Software\\Duskmere", 0},
         {"HKEY_CURRENT_USER", "Software\\Duskmere\\Towerlight", 0},
         {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DM", 0},
-        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\d.exe",
-         0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\d.exe", 0},
         {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Duskmere", 0},
         {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\Duskmere", 0},
         {"HKEY_CURRENT_USER", "Control Panel\\Desktop\\Duskmere", 0},

@@ -38,8 +38,8 @@ public:
         std::wstring commandLine = L"\"" + program + L"\" " + Widen(arguments);
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
-        started_ = CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL,
-                                  &startup, &process_) != 0;
+        started_ = CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                                  &process_) != 0;
         SetEnvironmentVariableA("DM_FLOW_RECORD", NULL);
         if (started_) {
             CloseHandle(process_.hThread);
@@ -107,7 +107,8 @@ TEST(Entry, HandsTheChosenFlowItsFolder)
         {"-s trailing words", "KillUninstall|\n"},
         {"/R C:\\Dusk", "DoCopyOnRestart|C:\\Dusk\n"},
         {"-rC:\\Dusk", "DoCopyOnRestart|C:\\Dusk\n"},
-        {"/R \"  C:\\Program Files\\Dusk mere \"", "DoCopyOnRestart|C:\\Program Files\\Dusk mere\n"},
+        {"/R \"  C:\\Program Files\\Dusk mere \"",
+         "DoCopyOnRestart|C:\\Program Files\\Dusk mere\n"},
     };
     for (const Case& c : cases) {
         EntryProcess entry(c.arguments);

@@ -76,8 +76,8 @@ HWND CreateOtherWindow(Seen* seen)
     windowClass.lpfnWndProc = OtherProc;
     windowClass.lpszClassName = "Flipper test other";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "other", WS_POPUP | WS_VISIBLE,
-                                  0, 0, 50, 50, NULL, NULL, NULL, NULL);
+    HWND window = CreateWindowExA(0, windowClass.lpszClassName, "other", WS_POPUP | WS_VISIBLE, 0,
+                                  0, 50, 50, NULL, NULL, NULL, NULL);
     SetPropA(window, "seen", seen);
     return window;
 }
@@ -120,10 +120,10 @@ TEST(Flipper, FlipBringsTheVisibleSheetToThePage)
         HWND pageWindow = NULL;
         WindowThread page([&] {
             CreateFlipperWindow(GetModuleHandleA(NULL));
-            pageWindow = CreateWindowExA(0, "STATIC", "page", WS_POPUP, 0, 0, 1, 1, NULL, NULL,
-                                         NULL, NULL);
-            HWND otherPage = CreateWindowExA(0, "STATIC", "other page", WS_POPUP, 0, 0, 1, 1,
-                                             NULL, NULL, NULL, NULL);
+            pageWindow =
+                CreateWindowExA(0, "STATIC", "page", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+            HWND otherPage = CreateWindowExA(0, "STATIC", "other page", WS_POPUP, 0, 0, 1, 1, NULL,
+                                             NULL, NULL, NULL);
             CreateSheetLikeDialog(true, &sheet, c.sheetOnDuskmerePage ? pageWindow : otherPage);
             CreateSheetLikeDialog(false, &hidden, otherPage);
             CreateOtherWindow(&other);
@@ -155,7 +155,7 @@ std::string AppletPath()
 }
 
 // Polls until the condition holds, for at most 10 s.
-template <typename Condition>
+template<typename Condition>
 bool Eventually(Condition condition)
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20)) {
@@ -208,8 +208,8 @@ TEST(Flipper, FlipOpensTheSheetAndSwitchesOnceThePageIsThere)
     SetEnvironmentVariableA("DM_APPLET_RECORD", NULL);
 
     EXPECT_TRUE(flipped);
-    std::string expected = "\"" + AppletPath() +
-                           "\" shell32.dll,Control_RunDLL desk.cpl\nswitched to the page\n";
+    std::string expected =
+        "\"" + AppletPath() + "\" shell32.dll,Control_RunDLL desk.cpl\nswitched to the page\n";
     EXPECT_TRUE(Eventually([&] { return record.text() == expected; })) << record.text();
     // The applet ends after the switch, and the page with it.
     EXPECT_TRUE(Eventually([] { return !IsDuskmerePageLoaded(); }));

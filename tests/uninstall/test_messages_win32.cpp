@@ -98,8 +98,8 @@ TEST_F(MessageServices, CutsALongMessageTo999Characters)
 
 TEST_F(MessageServices, TakesTheOwnersTitleAsCaption)
 {
-    HWND owner = CreateWindowExA(0, "STATIC", "Uninstall Progress", WS_POPUP, 0, 0, 10, 10,
-                                 NULL, NULL, NULL, NULL);
+    HWND owner = CreateWindowExA(0, "STATIC", "Uninstall Progress", WS_POPUP, 0, 0, 10, 10, NULL,
+                                 NULL, NULL, NULL);
     ASSERT_TRUE(owner != NULL);
     ErrMsg(owner, UNINST_ERR_NO_DATA_FILE);
     DestroyWindow(owner);
@@ -125,8 +125,7 @@ TEST_F(MessageServices, ConfirmsACompleteUninstallOnlyOnYes)
         g_answer = c.answer;
         EXPECT_EQ(c.confirmed, Uninstall_ConfirmCompleteUninstall(NULL) != 0) << c.answer;
         ASSERT_EQ(1u, g_boxes.size());
-        EXPECT_EQ("Are you sure you want to do a complete uninstall of Duskmere?",
-                  g_boxes[0].text);
+        EXPECT_EQ("Are you sure you want to do a complete uninstall of Duskmere?", g_boxes[0].text);
         EXPECT_EQ("Confirm Complete Uninstall", g_boxes[0].caption);
         EXPECT_EQ((UINT)(MB_ICONQUESTION | MB_YESNO), g_boxes[0].type);
     }

@@ -157,8 +157,8 @@ TEST_F(ProgressDialog, ShowingAgainBringsItBackToTheFront)
     // Another program's window takes the front, as when the user switches away.
     HWND other = NULL;
     WindowThread elsewhere([&] {
-        other = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE | WS_CAPTION,
-                                0, 0, 200, 100, NULL, NULL, NULL, NULL);
+        other = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0,
+                                200, 100, NULL, NULL, NULL, NULL);
         SetForegroundWindow(other);
     });
     ASSERT_TRUE(other != NULL);

@@ -30,7 +30,7 @@ BOOL CALLBACK NoteLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR para
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int DisplayModule_Load(const char* path, DisplayModule* out, char* error, size_t errorSize)
 {
@@ -78,8 +78,8 @@ void DisplayModule_Free(DisplayModule* module)
     module->entry = nullptr;
 }
 
-int DisplayModule_FindResource(const DisplayModule& module, int type, int id,
-                               const void** data, size_t* size, LANGID* found)
+int DisplayModule_FindResource(const DisplayModule& module, int type, int id, const void** data,
+                               size_t* size, LANGID* found)
 {
     LanguageSearch search = {};
     search.wantedPrimary = PRIMARYLANGID(module.language);
@@ -114,8 +114,8 @@ int DisplayModule_FindResource(const DisplayModule& module, int type, int id,
     return 1;
 }
 
-int DisplayModule_ReadControls(const DisplayModule& module, ControlDesc* controls,
-                               int maxControls, int* badId)
+int DisplayModule_ReadControls(const DisplayModule& module, ControlDesc* controls, int maxControls,
+                               int* badId)
 {
     int count = 0;
     for (int id = 1; count < maxControls; ++id) {

@@ -26,13 +26,13 @@ void DisplayModule_Free(DisplayModule* module);
 
 // A resource in the module's language, else one of the same primary language, else US
 // English, else any: the bytes stay valid while the module is loaded.  1 when found.
-int DisplayModule_FindResource(const DisplayModule& module, int type, int id,
-                               const void** data, size_t* size, LANGID* found);
+int DisplayModule_FindResource(const DisplayModule& module, int type, int id, const void** data,
+                               size_t* size, LANGID* found);
 
 // The controls in display order, up to the end-of-list descriptor, the first missing id
 // or maxControls.  Returns the count, or -1 (with the id in badId) for a damaged one.
-int DisplayModule_ReadControls(const DisplayModule& module, ControlDesc* controls,
-                               int maxControls, int* badId);
+int DisplayModule_ReadControls(const DisplayModule& module, ControlDesc* controls, int maxControls,
+                               int* badId);
 
 // The about text as the module holds it, a Rich Text Format document (not terminated);
 // 0 when the module has none.

@@ -108,7 +108,7 @@ struct Reader {
     }
 };
 
-} // namespace
+}  // namespace
 
 size_t RtfText_Extract(const char* rtf, size_t rtfSize, char* out, size_t outSize)
 {

@@ -16,11 +16,11 @@
 #define DUSKMERE_WICPNG_H
 
 enum WicPng_AlphaMode {
-  WicPng_Opaque = 0,
-  WicPng_KeepAlpha = 1,
+    WicPng_Opaque = 0,
+    WicPng_KeepAlpha = 1,
 };
 
-int WicPng_WriteBgra(const char *path, const void *pixels, int width, int height, int stride,
+int WicPng_WriteBgra(const char* path, const void* pixels, int width, int height, int stride,
                      WicPng_AlphaMode alphaMode);
 
 #endif

@@ -92,9 +92,18 @@ bool ParseOptions(int argc, char** argv, PreviewOptions* o)
     return true;
 }
 
-int Red(uint32_t c) { return c & 0xFF; }
-int Green(uint32_t c) { return (c >> 8) & 0xFF; }
-int Blue(uint32_t c) { return (c >> 16) & 0xFF; }
+int Red(uint32_t c)
+{
+    return c & 0xFF;
+}
+int Green(uint32_t c)
+{
+    return (c >> 8) & 0xFF;
+}
+int Blue(uint32_t c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 bool WritePng(const char* path, const MemorySurface& surface)
 {
@@ -208,7 +217,7 @@ public:
         map_ = GifMakeMapObject(256, palette_.Colours());
         EGifSetGifVersion(gif_, true);
         ok_ = map_ && EGifPutScreenDesc(gif_, width, height, 8, 0, map_) == GIF_OK &&
-              PutLoopForever();
+            PutLoopForever();
     }
     ~GifWriter() { Close(); }
 
@@ -223,8 +232,8 @@ public:
         GifByteType extension[4];
         size_t size = EGifGCBToExtension(&control, extension);
         ok_ = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension) ==
-                  GIF_OK &&
-              EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr) == GIF_OK;
+                GIF_OK &&
+            EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr) == GIF_OK;
         for (int y = 0; ok_ && y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
                 uint32_t c = surface.Pixel(x, y);
@@ -258,9 +267,9 @@ private:
         static const GifByteType kApplication[] = "NETSCAPE2.0";
         static const GifByteType kLoop[] = {1, 0, 0};
         return EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-               EGifPutExtensionBlock(gif_, 11, kApplication) == GIF_OK &&
-               EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK &&
-               EGifPutExtensionTrailer(gif_) == GIF_OK;
+            EGifPutExtensionBlock(gif_, 11, kApplication) == GIF_OK &&
+            EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_OK &&
+            EGifPutExtensionTrailer(gif_) == GIF_OK;
     }
 
     int width_, height_, delayCs_;
@@ -273,7 +282,7 @@ private:
     bool ok_ = false;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -316,7 +325,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "skyline-preview: cannot write %s\n", o.pngPath);
         return 1;
     }
-    printf("skyline-preview: %ld frames of %dx%d: %s, %s\n", o.frames, W, H, o.pngPath,
-           o.gifPath);
+    printf("skyline-preview: %ld frames of %dx%d: %s, %s\n", o.frames, W, H, o.pngPath, o.gifPath);
     return 0;
 }

@@ -69,7 +69,7 @@ int Fail(char* error, size_t errorSize, const char* what, const char* arg)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int SaverOptions_Parse(int argc, const char* const* argv, SaverOptions* out, char* error,
                        size_t errorSize)
@@ -118,7 +118,8 @@ int SaverOptions_Parse(int argc, const char* const* argv, SaverOptions* out, cha
             return Fail(error, errorSize, "unknown argument", arg);
         }
         if (!ok)
-            return Fail(error, errorSize, "bad or repeated argument", next && takesNext ? next : arg);
+            return Fail(error, errorSize, "bad or repeated argument",
+                        next && takesNext ? next : arg);
         if (takesNext)
             ++i;
     }

@@ -24,8 +24,8 @@ struct Controls {
 int ReadControls(const DisplayModule& module, Controls* controls)
 {
     int badId = 0;
-    controls->count = DisplayModule_ReadControls(module, controls->desc,
-                                                 HostRecord_ControlValueCount, &badId);
+    controls->count =
+        DisplayModule_ReadControls(module, controls->desc, HostRecord_ControlValueCount, &badId);
     if (controls->count < 0) {
         fprintf(stderr, "saverhost: control descriptor %d of the module is damaged\n", badId);
         return 0;
@@ -69,30 +69,28 @@ int ListModule(const DisplayModule& module, const SaverOptions& options)
     return 0;
 }
 
-int RenderToPng(const DisplayModule& module, const SaverOptions& options,
-                const int32_t* values)
+int RenderToPng(const DisplayModule& module, const SaverOptions& options, const int32_t* values)
 {
     DibCanvas canvas(options.width, options.height);
     if (!canvas.Ok()) {
-        fprintf(stderr, "saverhost: cannot make a %dx%d picture\n", options.width,
-                options.height);
+        fprintf(stderr, "saverhost: cannot make a %dx%d picture\n", options.width, options.height);
         return 1;
     }
     HostSession session;
-    HostSession_Begin(&session, module.entry, canvas.Dc(), options.width, options.height,
-                      values, HostRecord_ControlValueCount);
+    HostSession_Begin(&session, module.entry, canvas.Dc(), options.width, options.height, values,
+                      HostRecord_ControlValueCount);
     for (int i = 0; i < options.frames; ++i)
         HostSession_Send(&session, ModuleMessage_DrawFrame);
     // The picture is taken before End, which clears the area.
-    int written = WicPng_WriteBgra(options.outputPath, canvas.Bits(), options.width,
-                                   options.height, options.width * 4, WicPng_Opaque);
+    int written = WicPng_WriteBgra(options.outputPath, canvas.Bits(), options.width, options.height,
+                                   options.width * 4, WicPng_Opaque);
     HostSession_Send(&session, ModuleMessage_End);
     if (!written) {
         fprintf(stderr, "saverhost: cannot write %s\n", options.outputPath);
         return 1;
     }
-    printf("rendered %d frames of %dx%d to %s\n", options.frames, options.width,
-           options.height, options.outputPath);
+    printf("rendered %d frames of %dx%d to %s\n", options.frames, options.width, options.height,
+           options.outputPath);
     return 0;
 }
 
@@ -155,8 +153,7 @@ bool PumpMessages()
     return true;
 }
 
-int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
-                 const int32_t* values)
+int PlayInWindow(const DisplayModule& module, const SaverOptions& options, const int32_t* values)
 {
     DibCanvas canvas(options.width, options.height);
     HWND window = canvas.Ok() ? CreatePlayerWindow(options, &canvas) : nullptr;
@@ -165,8 +162,8 @@ int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
         return 1;
     }
     HostSession session;
-    HostSession_Begin(&session, module.entry, canvas.Dc(), options.width, options.height,
-                      values, HostRecord_ControlValueCount);
+    HostSession_Begin(&session, module.entry, canvas.Dc(), options.width, options.height, values,
+                      HostRecord_ControlValueCount);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
 
@@ -200,14 +197,14 @@ int PlayInWindow(const DisplayModule& module, const SaverOptions& options,
         open = PumpMessages();
     }
     HostSession_Send(&session, ModuleMessage_End);
-    printf("played %ld frames in %.1f s, asked for %d frames a second\n", drawn,
-           playedMs / 1000.0, options.fps);
+    printf("played %ld frames in %.1f s, asked for %d frames a second\n", drawn, playedMs / 1000.0,
+           options.fps);
     if (IsWindow(window))
         DestroyWindow(window);
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -197,7 +197,7 @@ bool WriteDescriptors(const std::string& folder)
     return WriteDescriptor(folder, "en", 4, end) && ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
