@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: the native tests (with AddressSanitizer and UBSan), the Win32 tests
-# under Wine, and each fuzzer for a bounded time (FUZZ_SECONDS, 20 by default).
+# under Wine, each fuzzer for a bounded time (FUZZ_SECONDS, 20 by default).
 # Every stage runs even when an earlier one failed; the exit status is that of all.
 set -uo pipefail
 
@@ -28,10 +28,14 @@ native_tests() {
 wine_tests() {
   dm_build_win32 && "$dm_root/tests/support/run-wine-tests" "$dm_build_root/win32"
 }
+format_check() {
+  bash "$dm_root/scripts/check-format.sh"
+}
 fuzz_runs() {
   dm_build_fuzz && "$dm_root/tests/support/run-fuzzers" "$dm_build_root/fuzz" "${FUZZ_SECONDS:-20}"
 }
 
+stage "source layout (clang-format)" format_check
 stage "native tests" native_tests
 stage "win32 tests under Wine" wine_tests
 stage "fuzzers" fuzz_runs
