@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native tests (with AddressSanitizer and UBSan), the Win32 tests
-# under Wine, each fuzzer for a bounded time (FUZZ_SECONDS, 20 by default).
+# Runs every test: the layout of the C++ sources (clang-format), the native tests (with
+# AddressSanitizer and UBSan), the Win32 tests under Wine, and each fuzzer for a bounded
+# time (FUZZ_SECONDS, 20 by default).
 # Every stage runs even when an earlier one failed; the exit status is that of all.
 set -uo pipefail
 
