@@ -26,35 +26,10 @@ double Now()
     return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
 }
 
-struct Search {
-    DWORD processId;
-    int controlId;
-    HWND found;
-};
-
-BOOL CALLBACK Check(HWND window, LPARAM param)
-{
-    Search* search = reinterpret_cast<Search*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId == search->processId && IsWindowVisible(window) &&
-        GetDlgItem(window, search->controlId)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND Dialog(DWORD processId, int controlId, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Search search = {processId, controlId, nullptr};
-        EnumWindows(Check, reinterpret_cast<LPARAM>(&search));
-        if (search.found || GetTickCount() - start > timeoutMs)
-            return search.found;
-        Sleep(1);
-    }
+    UiWindowQuery query = {nullptr, nullptr, processId, 0, controlId};
+    return Ui_FindTopWindow(&query, timeoutMs);
 }
 
 // A box of the process that is none of its dialogs, or null.

@@ -142,7 +142,7 @@ public:
     DWORD WaitForExit(DWORD timeoutMs = 10000) const { return process_.ExitCode(timeoutMs); }
     HWND FindWindowOfClass(const char* className, DWORD timeoutMs = 15000) const
     {
-        UiWindowQuery query = {className, nullptr, process_.id(), 0};
+        UiWindowQuery query = {className, nullptr, process_.id(), 0, 0};
         return Ui_FindTopWindow(&query, timeoutMs);
     }
 

@@ -67,7 +67,7 @@ protected:
         result_ = 0;
         thread_ = CreateThread(NULL, 0, RunDrivenDialog, &result_, 0, &threadId_);
         ASSERT_TRUE(thread_ != NULL);
-        const UiWindowQuery query = {"#32770", kDialogTitle, GetCurrentProcessId(), threadId_};
+        const UiWindowQuery query = {"#32770", kDialogTitle, GetCurrentProcessId(), threadId_, 0};
         dialog_ = Ui_FindTopWindow(&query, kWaitMs);
         ASSERT_TRUE(dialog_ != NULL) << "the dialog did not appear";
     }
@@ -273,9 +273,9 @@ TEST_F(DrivenDialogTest, SavesAScreenshotOfTheWholePaintedWindow)
 
 TEST_F(DrivenDialogTest, GivesUpWhenNothingHappens)
 {
-    const UiWindowQuery missing = {"#32770", "No Such Dialog", 0, 0};
+    const UiWindowQuery missing = {"#32770", "No Such Dialog", 0, 0, 0};
     EXPECT_TRUE(Ui_FindTopWindow(&missing, 50) == NULL);
-    const UiWindowQuery otherThread = {"#32770", kDialogTitle, 0, GetCurrentThreadId()};
+    const UiWindowQuery otherThread = {"#32770", kDialogTitle, 0, GetCurrentThreadId(), 0};
     EXPECT_TRUE(Ui_FindTopWindow(&otherThread, 50) == NULL);
     EXPECT_TRUE(Ui_FindControl(dialog_, 999, 50) == NULL);
     EXPECT_EQ(Ui_Timeout, Ui_WaitWindowGone(dialog_, 50));

@@ -9,7 +9,7 @@
 //   the test, or another process such as uninstall.exe). Every call that waits takes a
 //   timeout in milliseconds, polls, and gives up when it runs out; none of them hangs.
 //
-//     UiWindowQuery query = {"#32770", "Remove Programs", processId, 0};
+//     UiWindowQuery query = {"#32770", "Remove Programs", processId, 0, 0};
 //     HWND dialog = Ui_FindTopWindow(&query, 5000);           // NULL: not there in time
 //     HWND ok = Ui_FindControl(dialog, IDOK, 1000);
 //     char text[256];
@@ -53,13 +53,15 @@ enum UiResult {
 };
 
 // Any field may be left empty (NULL or 0) to match every window. The class is compared
-// without regard to case, the title exactly. Only visible windows match: a dialog turns
-// visible once its initialisation has run.
+// without regard to case, the title exactly; a control id asks for a window that has a
+// child with that id (how a program's own dialogs are told apart). Only visible windows
+// match: a dialog turns visible once its initialisation has run.
 struct UiWindowQuery {
     const char* className;
     const char* title;
     DWORD processId;
     DWORD threadId;
+    int controlId;
 };
 
 HWND Ui_FindTopWindow(const UiWindowQuery* query, DWORD timeoutMs);

@@ -52,6 +52,8 @@ bool MatchesQuery(HWND window, const UiWindowQuery& query)
         return false;
     if (query.threadId && query.threadId != threadId)
         return false;
+    if (query.controlId && !GetDlgItem(window, query.controlId))
+        return false;
     char text[512];
     if (query.className) {
         if (!GetClassNameA(window, text, sizeof text) || lstrcmpiA(text, query.className) != 0)
@@ -440,7 +442,7 @@ int Ui_FindMessageBox(DWORD processId, DWORD threadId, DWORD timeoutMs, UiMessag
     if (!box)
         return Ui_Failed;
     memset(box, 0, sizeof *box);
-    const UiWindowQuery query = {"#32770", NULL, processId, threadId};
+    const UiWindowQuery query = {"#32770", NULL, processId, threadId, 0};
     HWND window = FindTopWindowWhere(query, IsMessageBox, timeoutMs);
     if (!window)
         return Ui_Timeout;

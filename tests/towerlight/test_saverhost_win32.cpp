@@ -206,7 +206,7 @@ TEST(SaverHost, PlaysInAWindowUntilClosed)
     ASSERT_TRUE(Start("saverhost.exe Towerlight.dm --play --size 320x240 --fps 30 --value 1=40",
                       &process, &readEnd));
     UiWindowQuery query = {"DuskmereSaverHost", "Towerlight.dm - saver host", process.dwProcessId,
-                           0};
+                           0, 0};
     HWND window = Ui_FindTopWindow(&query, 15000);
     EXPECT_NE(nullptr, window);
     if (window) {

@@ -47,7 +47,7 @@ public:
     {
         if (!process_.started())
             return NULL;
-        UiWindowQuery query = {"#32770", NULL, process_.id(), 0};
+        UiWindowQuery query = {"#32770", NULL, process_.id(), 0, 0};
         return Ui_FindTopWindow(&query, timeoutMs);
     }
     // True once the process has ended within timeoutMs.

@@ -152,7 +152,7 @@ bool Uninstaller::WaitForExit(DWORD timeoutMs)
 
 HWND Uninstaller::Window(const char* title, DWORD timeoutMs)
 {
-    UiWindowQuery query = {"#32770", title, id(), 0};
+    UiWindowQuery query = {"#32770", title, id(), 0, 0};
     return Ui_FindTopWindow(&query, timeoutMs);
 }
 

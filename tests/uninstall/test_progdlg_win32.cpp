@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(IsWindow(dialog));
         EXPECT_FALSE(IsWindowVisible(dialog));
         ProgDlg_Show(TRUE);
-        UiWindowQuery query = {"#32770", "Uninstall Progress", GetCurrentProcessId(), 0};
+        UiWindowQuery query = {"#32770", "Uninstall Progress", GetCurrentProcessId(), 0, 0};
         ASSERT_EQ(dialog, Ui_FindTopWindow(&query, 5000));
         progressThread = GetWindowThreadProcessId(dialog, NULL);
     }

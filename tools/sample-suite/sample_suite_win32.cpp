@@ -231,14 +231,8 @@ public:
 
     HWND Dialog(int controlId)
     {
-        for (int i = 0; i < 300; ++i) {
-            Search search = {processId_, controlId, nullptr};
-            EnumWindows(Check, reinterpret_cast<LPARAM>(&search));
-            if (search.found)
-                return search.found;
-            Sleep(50);
-        }
-        return nullptr;
+        UiWindowQuery query = {nullptr, nullptr, processId_, 0, controlId};
+        return Ui_FindTopWindow(&query, 15000);
     }
     void Shoot(HWND window, const char* name)
     {
@@ -263,24 +257,6 @@ public:
     }
 
 private:
-    struct Search {
-        DWORD processId;
-        int controlId;
-        HWND found;
-    };
-    static BOOL CALLBACK Check(HWND window, LPARAM param)
-    {
-        Search* search = reinterpret_cast<Search*>(param);
-        DWORD processId = 0;
-        GetWindowThreadProcessId(window, &processId);
-        if (processId == search->processId && IsWindowVisible(window) &&
-            GetDlgItem(window, search->controlId)) {
-            search->found = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
-
     DWORD processId_;
     std::string screenshots_;
 };
