@@ -156,40 +156,10 @@ HWND Uninstaller::Window(const char* title, DWORD timeoutMs)
     return Ui_FindTopWindow(&query, timeoutMs);
 }
 
-namespace {
-
-struct DialogSearch {
-    DWORD processId;
-    int controlId;
-    HWND found;
-};
-
-BOOL CALLBACK CheckDialog(HWND window, LPARAM param)
-{
-    DialogSearch* search = reinterpret_cast<DialogSearch*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    char className[16] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (processId != search->processId || !IsWindowVisible(window) ||
-        strcmp(className, "#32770") != 0 || !GetDlgItem(window, search->controlId))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-}  // namespace
-
 HWND Uninstaller::Dialog(int controlId, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        DialogSearch search = {id(), controlId, nullptr};
-        EnumWindows(CheckDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found || GetTickCount() - start >= timeoutMs)
-            return search.found;
-        Sleep(50);
-    }
+    UiWindowQuery query = {"#32770", nullptr, id(), 0, controlId};
+    return Ui_FindTopWindow(&query, timeoutMs);
 }
 
 bool Uninstaller::Choose(int optionId)
