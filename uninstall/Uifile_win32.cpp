@@ -7,8 +7,8 @@
 #include <shlobj.h>
 #include <string.h>
 
-#include "package.h"
-#include "uninstall.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 
