@@ -91,6 +91,14 @@ int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* r
 // The count of a shared system file under the platform's shared-file counts (the value
 // named by its path, long or short form, any case); 0 when it has none.
 uint32_t UninstFile_GetSharedCount(const char* path);
+// A file removal reads the counts once, at their first need, between Begin and End (which
+// nest); outside one every call reads the registry.
+void UninstShared_BeginRemoval(void);
+void UninstShared_EndRemoval(void);
+// Gives up this removal's use of path: 1 when no other program is counted as using it
+// (its count, if any, is gone) so it may be deleted, 0 when its count was lowered and it
+// stays.
+int UninstShared_ReleaseUse(const char* path);
 
 // A walk over many files opens a file removal around its UninstFile_Remove calls: the
 // shortcut folders are then listed and their shortcuts resolved once, and the shared-file
