@@ -4,8 +4,8 @@
 
 #include <commctrl.h>
 
-#include "package.h"
-#include "uninstall.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "Shortcutmap.h"
+#include "Shortcutmap_win32.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "arrays.h"
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 struct UninstShortcut {
     char link[DM_MAX_PATH];
