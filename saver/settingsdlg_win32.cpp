@@ -7,7 +7,7 @@
 #include "modulecontrols_win32.h"
 #include "modulelist_win32.h"
 #include "player_win32.h"
-#include "resource.h"
+#include "saver_resource.h"
 #include "saversettings_win32.h"
 
 #include <windows.h>

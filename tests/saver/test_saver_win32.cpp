@@ -1,7 +1,7 @@
 // The screen saver as Windows runs it: Duskmere.scr started as its own process from a
 // folder of its own with its modules beside it, its windows driven by the UI driver, its
 // settings read back from the registry and through a module that records what it got.
-#include "resource.h"
+#include "saver_resource.h"
 #include "test_process_win32.h"
 #include "test_scratch_win32.h"
 #include "testpng.h"
@@ -57,8 +57,8 @@ std::string LanguageTag()
 std::string ScreenshotPath(const std::string& name)
 {
     CreateDirectoryA((BinFolder() + "screenshots").c_str(), nullptr);
-    CreateDirectoryA((BinFolder() + "screenshots\\dmsaver").c_str(), nullptr);
-    return BinFolder() + "screenshots\\dmsaver\\" + name + "-" + LanguageTag() + ".png";
+    CreateDirectoryA((BinFolder() + "screenshots\\saver").c_str(), nullptr);
+    return BinFolder() + "screenshots\\saver\\" + name + "-" + LanguageTag() + ".png";
 }
 
 // What the screen shows of a window, kept as a PNG.  A preview is a child window of
@@ -339,7 +339,7 @@ TEST_F(SaverTest, ScreenRunPlaysUntilAKeyAClickOrAMoveBeyondAFewPixels)
     } cases[] = {{"key", PressKey}, {"click", Click}, {"mouse move", MoveTheMouse}};
     for (const auto& c : cases) {
         Installation saver;
-        saver.Add("dmsaver-fixtures\\recorder.dm");
+        saver.Add("saver-fixtures\\recorder.dm");
         std::string log = RecordedRun(saver, c.input);
         int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
@@ -378,7 +378,7 @@ TEST_F(SaverTest, ScreenRunPlaysTowerlight)
 TEST_F(SaverTest, PreviewPlaysInTheGivenWindowUntilItGoes)
 {
     Installation saver;
-    saver.Add("dmsaver-fixtures\\recorder.dm");
+    saver.Add("saver-fixtures\\recorder.dm");
     PreviewParent parent;
     ASSERT_NE(nullptr, parent.Window());
     SaverProcess process(saver, "/P:" + parent.Handle());
@@ -503,7 +503,7 @@ TEST_F(SaverTest, SettingsShowTowerlightsControlsInTheUsersLanguage)
 TEST_F(SaverTest, SettingsSavedInTheDialogReachTheModuleOnTheNextRun)
 {
     Installation saver;
-    saver.Add("dmsaver-fixtures\\recorder.dm");
+    saver.Add("saver-fixtures\\recorder.dm");
     {
         SaverProcess process(saver, "/c");
         HWND dialog = process.FindWindowOfClass("#32770");
@@ -540,7 +540,7 @@ TEST_F(SaverTest, SettingsSavedInTheDialogReachTheModuleOnTheNextRun)
 TEST_F(SaverTest, DamagedStoredValuesAreBroughtIntoRange)
 {
     Installation saver;
-    saver.Add("dmsaver-fixtures\\recorder.dm");
+    saver.Add("saver-fixtures\\recorder.dm");
     const std::string moduleKey = std::string(kSaverKey) + "\\recorder.dm";
     SetDword(moduleKey.c_str(), "Control1", 5000);
     SetDword(moduleKey.c_str(), "Control2", static_cast<DWORD>(-7));
@@ -700,7 +700,7 @@ TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)
     } cases[] = {
         {nullptr, "gone.dm", "The display module %s cannot be loaded."},
         {nullptr, "C:\\windows\\system32\\version.dll", "%s is not a display module."},
-        {"dmsaver-fixtures\\damaged.dm", "", "The control descriptions of %s are damaged."},
+        {"saver-fixtures\\damaged.dm", "", "The control descriptions of %s are damaged."},
         {nullptr, "", "No display module was found in %s."},
     };
     for (const auto& c : cases) {
