@@ -75,15 +75,13 @@ struct UninstPkg {
 // ---------------------------------------------------------------------------------
 // Portable: tokens, counting, memory, flags and queries
 
-// Expands a path token ("Base", "Windows", "System") standing as a whole component at
-// the start (after an optional "@") or after a backslash and followed by a backslash or
-// the end.  The tokens are tried in that order and only the first one found is
-// replaced; text before it (but a leading "@") is dropped, so a "Windows" component in
-// the middle re-roots the path.  The folders are given, so the expansion itself is
-// portable.  Returns 1 when path holds no token or was expanded; 0 when the expanded
-// path would not fit in size - 1 (at most 259) characters or the token's folder is
-// unknown (empty), and then path is left as it was and must not be used: a cut path
-// names another file.
+// Expands a path token ("Base", "Windows", "System") that stands as the whole first
+// component (after an optional "@"), followed by a backslash or the end.  Anywhere else
+// the word is a folder's name, and a path that begins with a drive or a backslash is
+// used as written.  The folders are given, so the expansion itself is portable.  Returns
+// 1 when path holds no token or was expanded; 0 when the expanded path would not fit in
+// size - 1 (at most 259) characters or the token's folder is unknown (empty), and then
+// path is left as it was and must not be used: a cut path names another file.
 int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, const char* systemDir,
                               char* path, int size);
 
