@@ -6,7 +6,7 @@
 
 #include "Addrem.h"
 #include "Delexebf.h"
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -3,119 +3,24 @@
 // restart.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <shlobj.h>
 #include <string.h>
 
-#include "package.h"
-#include "uninstall.h"
+#include "Shortcutmap_win32.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 
 const int kFileLineSize = 2002;  // 2001 characters
 
-// ---------------------------------------------------------------------------------
-// The progress bar
-
-struct ProgressGauge {
-    int depth;
-    HWND bar;
-    uint32_t range;
-    uint32_t width;
-    uint32_t unit;  // pixels per step the bar draws: 1, or a whole block
-    uint32_t lastSent;
-    uint32_t lastSeen;
-    bool anySent;
-    bool pending;
-};
-ProgressGauge g_gauge;
-
-// What the bar draws for a position: the pixels filled, or for a bar of blocks the
-// blocks begun (a block is drawn whole once the fill reaches into it).
-uint32_t DrawnSteps(uint32_t position)
-{
-    if (g_gauge.range == 0)
-        return 0;
-    if (position > g_gauge.range)
-        position = g_gauge.range;
-    const uint32_t filled =
-        static_cast<uint32_t>(static_cast<uint64_t>(position) * g_gauge.width / g_gauge.range);
-    return (filled + g_gauge.unit - 1) / g_gauge.unit;
-}
-
-void SendPosition(uint32_t position)
-{
-    ProgDlg_SetProgressPos(static_cast<int>(position));
-    g_gauge.lastSent = position;
-    g_gauge.anySent = true;
-    g_gauge.pending = false;
-}
-
-// ---------------------------------------------------------------------------------
-// Shortcuts of one removal: the four folders listed once, each shortcut resolved once,
-// found by target.
-
-struct Shortcut {
-    char link[DM_MAX_PATH];
-    char target[DM_MAX_PATH];
-};
-
-struct ShortcutMap {
-    bool built;
-    Shortcut* shortcuts;
-    uint32_t count;
-    uint32_t capacity;
-    UninstHashIndex byTarget;
-};
-
 struct FileRemoval {
     int depth;
     char startMenuFolder[DM_MAX_PATH];
     bool hasStartMenuFolder;
-    ShortcutMap shortcuts;
+    UninstShortcutMap shortcuts;
 };
 FileRemoval g_removal;
-
-void AddShortcut(const char* link, const char* target, void* context)
-{
-    ShortcutMap* map = static_cast<ShortcutMap*>(context);
-    if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
-        return;
-    Shortcut* shortcut = &map->shortcuts[map->count++];
-    DmText_Copy(shortcut->link, link, sizeof shortcut->link);
-    DmText_Copy(shortcut->target, target, sizeof shortcut->target);
-}
-
-void BuildShortcutMap(ShortcutMap* map, const char* startMenuFolder)
-{
-    map->built = true;
-    ForEachShortcutToCheck(startMenuFolder, AddShortcut, map);
-    if (!UninstHashIndex_Init(&map->byTarget, map->count))
-        return;
-    for (uint32_t i = 0; i < map->count; ++i)
-        UninstHashIndex_Add(&map->byTarget, UninstText_HashNoCase(map->shortcuts[i].target, 0), i);
-}
-
-void DeleteShortcutsFromMap(ShortcutMap* map, const char* target)
-{
-    const uint32_t hash = UninstText_HashNoCase(target, 0);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(&map->byTarget, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(&map->byTarget, hash, &cursor)) {
-        Shortcut* shortcut = &map->shortcuts[i];
-        if (shortcut->link[0] != '\0' && lstrcmpiA(shortcut->target, target) == 0) {
-            DeleteFileA(shortcut->link);
-            shortcut->link[0] = '\0';
-        }
-    }
-}
-
-void FreeShortcutMap(ShortcutMap* map)
-{
-    free(map->shortcuts);
-    UninstHashIndex_Free(&map->byTarget);
-    memset(map, 0, sizeof *map);
-}
 
 void DeleteShortcuts(const char* startMenuFolder, const char* target)
 {
@@ -126,8 +31,8 @@ void DeleteShortcuts(const char* startMenuFolder, const char* target)
         return;
     }
     if (!g_removal.shortcuts.built)
-        BuildShortcutMap(&g_removal.shortcuts, g_removal.startMenuFolder);
-    DeleteShortcutsFromMap(&g_removal.shortcuts, target);
+        UninstShortcutMap_Build(&g_removal.shortcuts, g_removal.startMenuFolder);
+    UninstShortcutMap_DeleteShortcutsTo(&g_removal.shortcuts, target);
 }
 
 // ---------------------------------------------------------------------------------
@@ -272,54 +177,6 @@ bool IsPresentAlready(const UninstFile* files, const UninstHashIndex* index, con
 }  // namespace
 
 // ---------------------------------------------------------------------------------
-// Progress
-
-void UninstProgress_Begin(void)
-{
-    if (g_gauge.depth++ > 0)
-        return;
-    HWND dialog = ProgDlg_GetHandle();
-    g_gauge.bar = dialog ? GetDlgItem(dialog, IDC_PROGRESS_BAR) : nullptr;
-    g_gauge.range = 0;
-    g_gauge.width = 0;
-    g_gauge.anySent = false;
-    g_gauge.pending = false;
-    if (g_gauge.bar) {
-        g_gauge.range = static_cast<uint32_t>(SendMessageA(g_gauge.bar, PBM_GETRANGE, FALSE, 0));
-        RECT client;
-        if (GetClientRect(g_gauge.bar, &client) && client.right > 0)
-            g_gauge.width = static_cast<uint32_t>(client.right);
-        // A bar without the smooth style draws blocks two thirds of its height wide,
-        // two pixels apart.
-        g_gauge.unit = 1;
-        if (!(GetWindowLongA(g_gauge.bar, GWL_STYLE) & PBS_SMOOTH) && client.bottom > 0)
-            g_gauge.unit = static_cast<uint32_t>(MulDiv(client.bottom, 2, 3)) + 2;
-    }
-}
-
-void UninstProgress_Set(uint32_t position)
-{
-    if (g_gauge.depth == 0 || !g_gauge.bar || g_gauge.width == 0) {
-        ProgDlg_SetProgressPos(static_cast<int>(position));
-        return;
-    }
-    g_gauge.lastSeen = position;
-    if (!g_gauge.anySent || DrawnSteps(position) != DrawnSteps(g_gauge.lastSent))
-        SendPosition(position);
-    else
-        g_gauge.pending = position != g_gauge.lastSent;
-}
-
-void UninstProgress_End(void)
-{
-    if (g_gauge.depth == 0 || --g_gauge.depth > 0)
-        return;
-    if (g_gauge.pending)
-        SendPosition(g_gauge.lastSeen);
-    g_gauge.bar = nullptr;
-}
-
-// ---------------------------------------------------------------------------------
 // Loading
 
 int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
@@ -429,7 +286,7 @@ void UninstFile_EndRemoval(void)
     if (g_removal.depth == 0 || --g_removal.depth > 0)
         return;
     UninstProgress_End();
-    FreeShortcutMap(&g_removal.shortcuts);
+    UninstShortcutMap_Free(&g_removal.shortcuts);
     UninstShared_EndRemoval();
     memset(&g_removal, 0, sizeof g_removal);
 }

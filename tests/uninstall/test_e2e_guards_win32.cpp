@@ -5,7 +5,7 @@
 
 #include <shlobj.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
 #include "test_scratch_win32.h"
 
