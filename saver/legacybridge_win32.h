@@ -2,7 +2,7 @@
 // (relic16.dll and the suite's dm_snd.dll lie beside it) and the exports the saver calls.
 #pragma once
 
-#include "relic32.h"
+#include "relic32_win32.h"
 
 struct LegacyBridge {
     HMODULE library;

@@ -3,7 +3,7 @@
 // the eight exports drive a scripted old module.
 #include "fixture_module.h"
 #include "module_resources_win32.h"
-#include "relic32.h"
+#include "relic32_win32.h"
 
 #include <gtest/gtest.h>
 
