@@ -1,6 +1,7 @@
 // The screen saver as Windows runs it: Duskmere.scr started as its own process from a
 // folder of its own with its modules beside it, its windows driven by the UI driver, its
 // settings read back from the registry and through a module that records what it got.
+#include "dibcanvas_win32.h"
 #include "saver_resource.h"
 #include "test_process_win32.h"
 #include "test_scratch_win32.h"
@@ -69,24 +70,11 @@ bool SaveScreenArea(HWND window, const std::string& path)
     if (!GetWindowRect(window, &rect))
         return false;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
+    DibCanvas canvas(width, height);
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    bool ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) &&
-        GdiFlush() &&
-        WicPng_WriteBgra(path.c_str(), pixels, width, height, width * 4, WicPng_Opaque);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    bool ok = canvas.Ok() &&
+        BitBlt(canvas.Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) &&
+        WicPng_WriteBgra(path.c_str(), canvas.Bits(), width, height, width * 4, WicPng_Opaque);
     ReleaseDC(nullptr, screen);
     return ok;
 }
