@@ -90,6 +90,34 @@ TEST_F(DataReader, AnswersAsTheProfileFunctionsInsideAndOutsideALoad)
     }
 }
 
+TEST_F(DataReader, ReadsSectionsOfEverySizeWholeOneAfterAnother)
+{
+    // Lengths of the section's text as the profile functions give it (every line with its
+    // NUL), around the sizes a read may first ask for, in an order that grows and shrinks.
+    const size_t lengths[] = {20, 2045, 2046, 2047, 2048, 100, 4094, 4095, 4096, 70000, 30};
+    const size_t count = sizeof lengths / sizeof lengths[0];
+    for (size_t i = 0; i < count; ++i) {
+        const std::string last = "Last=end" + std::to_string(i);
+        const size_t pad = lengths[i] - (last.size() + 1) - (strlen("Pad=") + 1);
+        Installed("S" + std::to_string(i)).Set("Pad", std::string(pad, 'p')).Line(last);
+    }
+    ASSERT_TRUE(suite.WriteDataFiles());
+    const std::string file = suite.DataFilePath(UninstallFixture::Installed);
+    UninstData_BeginLoad();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string section = "S" + std::to_string(i);
+        const size_t lastLineLength = strlen("Last=end") + std::to_string(i).size();
+        char value[100];
+        UninstData_ReadString(file.c_str(), section.c_str(), "Last", value, sizeof value);
+        EXPECT_EQ("end" + std::to_string(i), std::string(value)) << "section of " << lengths[i];
+        char pad[100];
+        EXPECT_EQ(static_cast<int>(lengths[i] - lastLineLength - 6),
+                  UninstData_ReadString(file.c_str(), section.c_str(), "Pad", pad, sizeof pad))
+            << "section of " << lengths[i];
+    }
+    UninstData_EndLoad();
+}
+
 TEST_F(DataReader, ReadsAFileWrittenAfterALoadAnew)
 {
     Installed("S").Set("Key", "old");
