@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog_runner.h"
-#include "dmlib.h"
-#include "testpng.h"
-#include "uidriver.h"
+#include "dialog_runner_win32.h"
+#include "dmlib_win32.h"
+#include "testpng_win32.h"
+#include "uidriver_win32.h"
 
 namespace {
 

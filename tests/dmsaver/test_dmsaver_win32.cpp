@@ -4,8 +4,8 @@
 #include "resource.h"
 #include "test_process_win32.h"
 #include "test_scratch_win32.h"
-#include "testpng.h"
-#include "uidriver.h"
+#include "testpng_win32.h"
+#include "uidriver_win32.h"
 #include "wicpng.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "uidriver.h"
+#include "uidriver_win32.h"
 
 #include "wicpng.h"
 
