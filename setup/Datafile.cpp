@@ -64,7 +64,7 @@ bool ExpandsTo(const std::string& text, const std::string& absolute, const Setup
     strcpy(path, text.c_str());
     return Uninstall_ExpandPathToken(folders.base.c_str(), folders.windows.c_str(),
                                      folders.system.c_str(), path, sizeof path) &&
-        absolute == path;
+        DmText_CompareNoCase(absolute.c_str(), path) == 0;
 }
 
 std::vector<std::string> EntryValues(const IniSection& section, DataEntryKind kind)

@@ -1,10 +1,10 @@
-#include "Pages.h"
+#include "Pages_win32.h"
 
 #include <commctrl.h>
 #include <stdio.h>
 
 #include "Selection.h"
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
 
 namespace {
@@ -21,7 +21,7 @@ void Keep(HWND dialog, LPARAM wizard)
 
 bool ConfirmCancel(HWND dialog)
 {
-    return ShowMessage(dialog, WizardOf(dialog)->instance, IDS_CONFIRM_CANCEL,
+    return ShowMessage(dialog, WizardOf(dialog)->instance, IDS_CONFIRM_SETUP_CANCEL,
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -317,7 +317,7 @@ void OnInstallStep(void* context, const char* item, uint64_t done, uint64_t tota
             page->lastItemTick = now;
         }
         const WPARAM position = total ? static_cast<WPARAM>(done * 1000 / total) : 0;
-        SendDlgItemMessageA(page->dialog, IDC_PROGRESS_BAR, PBM_SETPOS, position, 0);
+        SendDlgItemMessageA(page->dialog, IDC_PROGRESS_GAUGE, PBM_SETPOS, position, 0);
     }
     PumpMessages(page);
 }
@@ -334,7 +334,7 @@ INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
+        SendDlgItemMessageA(dialog, IDC_PROGRESS_GAUGE, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
         return TRUE;
     case WM_CLOSE:
     case WM_COMMAND:
@@ -344,7 +344,7 @@ INT_PTR CALLBACK ProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
                 reinterpret_cast<ProgressPage*>(GetWindowLongPtrA(dialog, DWLP_USER));
             if (!page->asking && !page->cancelled) {
                 page->asking = true;
-                if (ShowMessage(dialog, page->wizard->instance, IDS_CONFIRM_CANCEL,
+                if (ShowMessage(dialog, page->wizard->instance, IDS_CONFIRM_SETUP_CANCEL,
                                 MB_YESNO | MB_ICONQUESTION) == IDYES)
                     page->cancelled = true;
                 page->asking = false;
@@ -422,7 +422,7 @@ bool Pages_Run(Wizard* wizard)
 int Pages_Install(Wizard* wizard, InstallRequest* request, std::string* error)
 {
     ProgressPage page = {wizard, nullptr, false, false, 0};
-    page.dialog = CreateDialogParamA(wizard->instance, MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
+    page.dialog = CreateDialogParamA(wizard->instance, MAKEINTRESOURCEA(IDD_INSTALLING), nullptr,
                                      ProgressProc, reinterpret_cast<LPARAM>(&page));
     if (page.dialog)
         ShowWindow(page.dialog, SW_SHOW);

@@ -9,10 +9,10 @@
 #include <stdlib.h>
 
 #include "Install.h"
-#include "Pages.h"
+#include "Pages_win32.h"
 #include "Selection.h"
 #include "Setupargs.h"
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
 
 namespace {
