@@ -22,9 +22,9 @@
 
 #include "bench_datafile_win32.h"
 #include "bench_harness_win32.h"
-#include "package.h"
+#include "package_win32.h"
 #include "test_scratch_win32.h"
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

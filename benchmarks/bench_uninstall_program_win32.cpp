@@ -18,7 +18,7 @@
 
 #include "bench_program_phases_win32.h"
 #include "resource.h"
-#include "uidriver.h"
+#include "uidriver_win32.h"
 
 namespace {
 

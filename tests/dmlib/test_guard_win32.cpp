@@ -8,7 +8,7 @@
 #include "module_resources_win32.h"
 #include "test_scratch_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 
