@@ -9,21 +9,15 @@ namespace {
 
 const int kMaxPathLength = DM_MAX_PATH - 1;
 
-// The first place in text where token stands as a whole path component: at the start or
-// right after a backslash, and followed by a backslash or the end.  A token inside a
-// name ("DMBase.dll") is no token.
-const char* FindTokenComponent(const char* text, const char* token)
+// Whether text begins with token as a whole path component, followed by a backslash or
+// the end.  A token inside a name ("DMBase.dll") is no token, and neither is one further
+// on: a path that begins with a drive or a backslash names its place itself, and profile
+// paths hold "Windows" and "System" folders of their own ("...\Microsoft\Windows\SendTo").
+bool BeginsWithToken(const char* text, const char* token)
 {
     const size_t tokenLength = strlen(token);
-    bool componentStart = true;
-    for (const char* p = text; *p != '\0'; p = DmText_Next(p)) {
-        if (componentStart && strncmp(p, token, tokenLength) == 0 &&
-            (p[tokenLength] == '\\' || p[tokenLength] == '\0')) {
-            return p;
-        }
-        componentStart = *p == '\\' && !DmText_IsLeadByte(static_cast<unsigned char>(*p));
-    }
-    return nullptr;
+    return strncmp(text, token, tokenLength) == 0 &&
+        (text[tokenLength] == '\\' || text[tokenLength] == '\0');
 }
 
 uint32_t SumOwnFileSizes(const UninstPkg* package)
@@ -106,8 +100,7 @@ int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, cons
     const bool marked = path[0] == '@';
     const char* text = marked ? path + 1 : path;
     for (const Token& token : tokens) {
-        const char* found = FindTokenComponent(text, token.word);
-        if (!found)
+        if (!BeginsWithToken(text, token.word))
             continue;
         char folder[DM_MAX_PATH];
         if (!token.folder || strlen(token.folder) >= sizeof folder)
@@ -117,7 +110,7 @@ int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, cons
         // Without its folder the path would begin at the root of the current drive.
         if (folder[0] == '\0')
             return 0;
-        const char* rest = found + strlen(token.word);
+        const char* rest = text + strlen(token.word);
         const size_t length = (marked ? 1 : 0) + strlen(folder) + strlen(rest);
         if (length > static_cast<size_t>(kMaxPathLength) || length > static_cast<size_t>(size - 1))
             return 0;
