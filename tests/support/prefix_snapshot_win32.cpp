@@ -24,6 +24,9 @@ const char* const kVolatileChanges[] = {
     "+ HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Fonts|*",
     // Wine keeps there the settings a program changed for the session only.
     "? HKCU\\Software\\Wine\\Temporary System Parameters\\*",
+    // Wine records its display driver under a new id each time a session's desktop
+    // starts.
+    "+ HKLM\\System\\CurrentControlSet\\Control\\Video\\*",
     // Rebuilt from the hardware at every start of the system.
     "? HKLM\\HARDWARE\\*",
     // The session's own variables, made anew at every logon.
