@@ -2,10 +2,13 @@
 // payload of bench_uninstall (laid out there with its "layout" step, the program copied
 // into the same folder).  It answers the option dialog, the confirmation and the final
 // message at once and watches the progress dialog's first line, so that the figures say
-// where the time goes: the two loads, the removal (with its progress updates), the
-// clean-up up to the final message, and the self-deletion after the program has ended.
+// where the time goes (bench_program_phases_win32.h): start to the option dialog, the
+// loads, the removal, the clean-up, the final message to the program's end, and its end
+// to its folder gone.  With --trivial it drives bench_trivial.exe in the same way, which
+// shows only a message box and deletes itself, as the platform's cost of those steps.
 //
-//   bench_uninstall_program FOLDER
+//   bench_uninstall_program FOLDER             FOLDER\uninstall.exe
+//   bench_uninstall_program --trivial FOLDER   FOLDER\bench_trivial.exe
 #include <windows.h>
 
 #include <stdio.h>
@@ -13,79 +16,109 @@
 
 #include <string>
 
+#include "bench_program_phases_win32.h"
 #include "resource.h"
 #include "uninstall_driver_win32.h"
 
 namespace {
 
-double Now()
+// The progress dialog is read this often: often enough for the phases, seldom enough
+// not to take the processor from the program it measures.
+const DWORD kPollMs = 20;
+
+// The option dialog, then the confirmation answered with Yes.
+bool Confirm(const UninstallDriver& driver, ProgramPhases* phases)
 {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / frequency.QuadPart;
+    HWND intro = driver.Dialog(IDC_INTRO_ADD, 20000);
+    ProgramPhases_Mark(phases, Moment_OptionDialog);
+    if (!intro || !driver.ChooseEverything().window) {
+        fputs("bench_uninstall_program: no option dialog or confirmation\n", stderr);
+        return false;
+    }
+    ProgramPhases_Mark(phases, Moment_Confirmed);
+    return true;
+}
+
+// Watches the progress dialog until the final message, and answers it.
+bool WatchToFinalMessage(const UninstallDriver& driver, ProgramPhases* phases)
+{
+    HWND progress = nullptr;
+    for (;;) {
+        if (!progress)
+            progress = driver.Dialog(IDC_PROGRESS_BAR, 0);
+        char text[256] = "";
+        const bool shown = progress && IsWindowVisible(progress) &&
+            Ui_GetText(GetDlgItem(progress, IDC_PROGRESS_LINE1), text, sizeof text, 100) > 0;
+        ProgramPhases_SeeProgress(phases, shown ? text : nullptr);
+        UiMessageBox box = driver.NextMessageBox(0);
+        if (box.window) {
+            ProgramPhases_Mark(phases, Moment_FinalMessage);
+            driver.Press(box.window, IDOK);
+            ProgramPhases_Mark(phases, Moment_Answered);
+            return true;
+        }
+        if (!driver.Running()) {
+            fputs("bench_uninstall_program: the program ended without its message\n", stderr);
+            return false;
+        }
+        Sleep(kPollMs);
+    }
+}
+
+// The trivial program's one box, answered at once.
+bool AnswerTrivialBox(const UninstallDriver& driver, ProgramPhases* phases)
+{
+    UiMessageBox box = driver.NextMessageBox(20000);
+    if (!box.window)
+        return false;
+    ProgramPhases_Mark(phases, Moment_OptionDialog);
+    ProgramPhases_Mark(phases, Moment_FinalMessage);
+    driver.Press(box.window, IDOK);
+    ProgramPhases_Mark(phases, Moment_Answered);
+    return true;
+}
+
+bool WaitFolderGone(const std::string& folder, ProgramPhases* phases)
+{
+    const double ended = BenchNow();
+    while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (BenchNow() - ended > 60)
+            return false;
+        Sleep(1);
+    }
+    ProgramPhases_Mark(phases, Moment_FolderGone);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fputs("usage: bench_uninstall_program FOLDER\n", stderr);
+    const bool trivial = argc == 3 && strcmp(argv[1], "--trivial") == 0;
+    if (argc != 2 && !trivial) {
+        fputs("usage: bench_uninstall_program [--trivial] FOLDER\n", stderr);
         return 2;
     }
-    const std::string folder = argv[1];
-    const std::string program = folder + "\\uninstall.exe";
+    const std::string folder = argv[argc - 1];
+    const std::string program = folder + (trivial ? "\\bench_trivial.exe" : "\\uninstall.exe");
+    ProgramPhases phases = {};
+    ProgramPhases_Mark(&phases, Moment_Started);
     UninstallDriver driver;
     if (!driver.Start(program, "", "C:\\")) {
         fprintf(stderr, "bench_uninstall_program: cannot start %s\n", program.c_str());
         return 1;
     }
-    // The confirmation's Yes starts the work.
-    if (!driver.ChooseEverything().window) {
-        fputs("bench_uninstall_program: no option dialog or confirmation\n", stderr);
+    // A program not driven to its end is ended with the driver.
+    const bool driven = trivial ? AnswerTrivialBox(driver, &phases)
+                                : Confirm(driver, &phases) && WatchToFinalMessage(driver, &phases);
+    if (!driven)
+        return 1;
+    driver.WaitForExit(60000);
+    ProgramPhases_Mark(&phases, Moment_Exited);
+    if (!WaitFolderGone(folder, &phases)) {
+        fprintf(stderr, "bench_uninstall_program: %s is still there\n", folder.c_str());
         return 1;
     }
-    const double started = Now();
-
-    // Marks: 0 loading uninstall.inf, 1 loading previous.inf, 2 removing files.
-    const char* lines[] = {"Loading information about installed packages...",
-                           "Loading information about previous packages...",
-                           "Removing files (this may take a while) ..."};
-    double marks[3] = {0, 0, 0};
-    HWND progress = driver.Dialog(IDC_PROGRESS_BAR, 20000);
-    HWND line = progress ? GetDlgItem(progress, IDC_PROGRESS_LINE1) : nullptr;
-    double finished = 0;
-    while (!finished) {
-        char text[256] = "";
-        if (line && IsWindowVisible(progress))
-            Ui_GetText(line, text, sizeof text, 100);
-        for (int i = 0; i < 3; ++i)
-            if (!marks[i] && strcmp(text, lines[i]) == 0)
-                marks[i] = Now();
-        UiMessageBox box = driver.NextMessageBox(0);
-        if (box.window) {
-            finished = Now();
-            driver.Press(box.window, IDOK);
-        } else if (!driver.Running()) {
-            fputs("bench_uninstall_program: the program ended without its message\n", stderr);
-            return 1;
-        }
-        // Looked at 100 times a second: often enough for the figures, seldom enough not
-        // to take the processor from the program it measures.
-        Sleep(10);
-    }
-    driver.WaitForExit(60000);
-    const double ended = Now();
-    while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES && Now() - ended < 60)
-        Sleep(1);
-    const double deleted = Now();
-
-    const double removing = marks[2] ? marks[2] : finished;
-    printf("work %.3f\n", finished - started);
-    printf("load %.3f\n", removing - (marks[0] ? marks[0] : started));
-    printf("remove %.3f\n", finished - removing);
-    printf("exit %.3f\n", ended - finished);
-    printf("selfdelete %.3f\n", deleted - ended);
-    return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES ? 0 : 1;
+    ProgramPhases_Print(&phases);
+    return 0;
 }
