@@ -121,8 +121,9 @@ int IsFileReadOnly(const char* path);
 uint32_t GetSizeOfFile(const char* path);
 int IsDirEmpty(const char* path);
 // Asks the guard first (without a program folder), and again for every folder the walk
-// enters; a linked folder, named or met, loses only its link.  Changes the process's
-// current directory while it runs; no other thread may rely on it.
+// enters; a linked folder, named or met, loses only its link.  Works through full paths
+// and leaves the process's current directory alone, so it works from any current
+// directory, also one that could not be entered again.
 void RemoveTree(const char* path);
 // The same with a guard gathered before, for a caller that removes many trees.
 void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard);
