@@ -182,12 +182,12 @@ struct FolderRemoval {
     UninstFolderWalk* walk;  // the walk's, or one of this call alone
 };
 
-// Outside a walk, or when the walk's record cannot be had, local serves this call alone.
-FolderRemoval StartFolderRemoval(UninstFolderWalk* local)
+// Outside a walk (walk null), or when the walk's record cannot be had, local serves this
+// call alone.
+FolderRemoval StartFolderRemoval(UninstRemoval* walk, UninstFolderWalk* local)
 {
     memset(local, 0, sizeof *local);
     FolderRemoval removal = {};
-    UninstRemoval* walk = UninstPkg_CurrentRemoval();
     removal.removal = walk;
     // An empty program folder makes the guard refuse every folder.
     removal.programFolder = walk ? walk->programFolder : Uninstall_GetProgramFolder();
@@ -414,10 +414,10 @@ int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* se
     return code;
 }
 
-void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
+void UninstDir_RemoveFoldersIn(UninstRemoval* walk, UninstDir* folders, uint32_t folderCount)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     for (uint32_t i = 0; i < folderCount; ++i) {
         uint32_t strangers = 0;
         CarryOut(removal, folders[i].path, ActionOf(removal, &folders[i], &strangers));
@@ -425,10 +425,15 @@ void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
     EndFolderRemoval(&removal, &local);
 }
 
-int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers)
+void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
+{
+    UninstDir_RemoveFoldersIn(nullptr, folders, folderCount);
+}
+
+int UninstDir_GetAction(UninstRemoval* walk, const UninstDir* folder, uint32_t* strangers)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t count = 0;
     const int action = ActionOf(removal, folder, &count);
     EndFolderRemoval(&removal, &local);
@@ -437,10 +442,10 @@ int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers)
     return action;
 }
 
-int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers)
+int UninstDir_GetStartMenuAction(UninstRemoval* walk, const char* folder, uint32_t* strangers)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t count = 0;
     const int action =
         IsDir(folder) ? DecideWhole(removal, folder, true, &count) : UNINST_DIR_LEFT_ALONE;
@@ -450,10 +455,10 @@ int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers)
     return action;
 }
 
-void UninstDir_RemoveStartMenuFolder(const char* folder)
+void UninstDir_RemoveStartMenuFolder(UninstRemoval* walk, const char* folder)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t strangers = 0;
     if (IsDir(folder))
         CarryOut(removal, folder, DecideWhole(removal, folder, true, &strangers));
