@@ -93,6 +93,9 @@ int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
 // 1 when path is the folder outer or lies below it, by identity: the way up from path
 // meets outer, whatever spelling reaches either.
 int IsSameOrInsideFolder(const char* path, const char* outer);
+// The same against several folders at once (at most 32), in one climb: bit i is set when
+// path is outers[i] or lies below it.
+unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, int count);
 
 // The folders the guard refuses, gathered once for a walk that asks about many folders
 // (IsProtectedFolder gathers them at every call).  A set that could not be gathered

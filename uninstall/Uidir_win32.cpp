@@ -158,6 +158,11 @@ struct UninstFolderWalk {
     // The guard's folders, gathered once for every folder of the walk and every tree it
     // removes.
     ProtectedFolderSet* guard;
+    // The Windows folder and the program folder (when it is none of the system's), known
+    // at the first folder that is to go whole: what such a folder may lie in.
+    bool placesKnown;
+    FolderIdentity places[2];
+    int placeCount;
     // The files of the packages being removed, gathered at the first folder outside the
     // program folder that is to go whole: what such a folder may hold.
     bool removedGathered;
@@ -231,19 +236,30 @@ bool HoldsKeptEntry(const FolderRemoval& removal, const char* path)
 // ---------------------------------------------------------------------------------
 // Ownership: whether what a folder holds is the installation's
 
-// The suite keeps caches and generated files in its program folder, so what lies there
-// is its own, unless the program folder is itself one of the system's folders.
-bool IsInOwnProgramFolder(const FolderRemoval& removal, const char* path)
-{
-    return removal.programFolder[0] != '\0' &&
-        !ProtectedFolderSet_HoldsSystemFolder(Guard(removal), removal.programFolder) &&
-        IsSameOrInsideFolder(path, removal.programFolder);
-}
+enum { PLACE_WINDOWS = 1, PLACE_PROGRAM_FOLDER = 2 };
 
-bool IsInWindowsTree(const FolderRemoval& removal, const char* path)
+// Which of the Windows folder's tree and the program folder's path lies in.  The suite
+// keeps caches and generated files in its program folder, so what lies there is its
+// own, unless the program folder is itself one of the system's folders.  Without the
+// Windows folder known, every folder counts as lying in it.
+unsigned PlacesOf(const FolderRemoval& removal, const char* path)
 {
+    UninstFolderWalk* walk = removal.walk;
     const ProtectedFolderSet* guard = Guard(removal);
-    return !guard || guard->windowsDir[0] == '\0' || IsSameOrInsideFolder(path, guard->windowsDir);
+    if (!walk->placesKnown) {
+        walk->placesKnown = true;
+        walk->placeCount = 0;
+        if (!guard || !GetFolderIdentity(guard->windowsDir, &walk->places[0]))
+            return PLACE_WINDOWS;
+        walk->placeCount = 1;
+        if (removal.programFolder[0] != '\0' &&
+            !ProtectedFolderSet_HoldsSystemFolder(guard, removal.programFolder) &&
+            GetFolderIdentity(removal.programFolder, &walk->places[1]))
+            walk->placeCount = 2;
+    }
+    if (walk->placeCount == 0)
+        return PLACE_WINDOWS;
+    return FindEnclosingFolders(path, walk->places, walk->placeCount);
 }
 
 const UninstKeepSet* RemovedFiles(const FolderRemoval& removal)
@@ -351,9 +367,10 @@ int DecideWhole(const FolderRemoval& removal, const char* path, bool shortcutsCo
         return UNINST_DIR_KEPT_PROTECTED;
     if (HoldsKeptEntry(removal, path))
         return UNINST_DIR_KEPT_WHOLE;
-    if (IsInWindowsTree(removal, path))
+    const unsigned places = PlacesOf(removal, path);
+    if (places & PLACE_WINDOWS)
         return UNINST_DIR_KEPT_IN_WINDOWS;
-    if (IsInOwnProgramFolder(removal, path))
+    if (places & PLACE_PROGRAM_FOLDER)
         return UNINST_DIR_REMOVE_TREE;
     Ownership ownership = {RemovedFiles(removal), shortcutsCount, 0};
     if (!ownership.removed)
