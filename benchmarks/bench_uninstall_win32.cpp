@@ -258,6 +258,11 @@ bool LoadFolders(int files, const std::string& folder, UninstPkg* root)
 {
     Uninstall_InitProgramState(GetModuleHandleA(nullptr));
     Uninstall_CreateCancelLock();
+    // The program folder lies beside the folders, as another vendor's folders lie
+    // beside the suite's: a program in a drive root would have the guard refuse all.
+    const std::string programFolder = folder + "-program";
+    CreateDirectoryA(programFolder.c_str(), nullptr);
+    UninstPkg_SetBasePath(programFolder.c_str());
     memset(root, 0, sizeof *root);
     if (UninstPkg_Load(root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr) !=
             UNINST_OK ||
