@@ -257,19 +257,19 @@ int Uninstall_DoCopyOnRestart(const char* folder)
     return UNINST_OK;
 }
 
-int Uninstall_KillUninstall(void)
+int Uninstall_KillUninstall(const ProtectedFolderSet* guard)
 {
     char folder[DM_MAX_PATH];
     if (!GetSourcePath(nullptr, folder, sizeof folder) || !Uninstall_IsAbsolutePath(folder))
         return UNINST_OK;
     // Both steps ask the guard about the program's folder; gathering it takes a tenth of
     // a second, so it is gathered once for both.
+    ProtectedFolderSet* gathered = nullptr;
     char absolute[DM_MAX_PATH];
-    ProtectedFolderSet* guard = nullptr;
-    if (Uninstall_GetAbsoluteFolder(folder, absolute, sizeof absolute))
-        guard = ProtectedFolderSet_Create(absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER);
+    if (!guard && Uninstall_GetAbsoluteFolder(folder, absolute, sizeof absolute))
+        guard = gathered = ProtectedFolderSet_Create(absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER);
     RemoveEmptyFolders(folder, nullptr, guard);
     DeleteExecutableBF(guard);
-    ProtectedFolderSet_Free(&guard);
+    ProtectedFolderSet_Free(&gathered);
     return UNINST_OK;
 }
