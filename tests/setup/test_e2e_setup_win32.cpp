@@ -186,3 +186,89 @@ TEST(SetupPages, InstallAddRemoveAndUninstallLeaveThePrefixAsItWas)
 }
 
 }  // namespace
+
+namespace {
+
+// Media whose one package holds many small files, so that a cancel lands while setup
+// is copying them.
+const int kManyFiles = 3000;
+
+void LayOutManyFilesMedia(const std::string& media)
+{
+    std::string description = "[Overall]\r\nName=Duskmere\r\nPackages=Core\r\n"
+                              "[Core]\r\nName=Core\r\nFileCount=" +
+        std::to_string(kManyFiles + 1) + "\r\nFile1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n";
+    LayOutMedia(media, "", {"uninstall.exe"});
+    for (int i = 0; i < kManyFiles; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dat";
+        ASSERT_TRUE(WriteFileText(media + "\\" + name, name));
+        description +=
+            "File" + std::to_string(i + 2) + "=N,N,N," + name + ",Base\\Data\\" + name + "\r\n";
+    }
+    ASSERT_TRUE(WriteFileText(media + "\\packages.ini", description));
+}
+
+int CountFiles(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.dat").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+TEST(SetupCancel, ACancelWhileCopyingPutsBackWhatWasThereAndTakesTheRestAway)
+{
+    const std::string media = "C:\\e2e-media-many";
+    LayOutManyFilesMedia(media);
+    // An earlier file in the destination, which setup replaces and must put back.
+    const std::string folder = "C:\\e2e cancel\\Duskmere";
+    CreateDirectoryA("C:\\e2e cancel", nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(WriteFileText(folder + "\\uninstall.exe", "earlier"));
+    PrefixSnapshot before = PrefixSnapshot::Take();
+
+    SetupRun setup(media, "/D \"" + folder + "\"");
+    ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_WELCOME_TEXT), nullptr));
+    // A folder of the system is refused with a message, and the page stays.
+    HWND destination = FindPage(setup.id(), IDC_DEST_EDIT);
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    ASSERT_EQ(Ui_Ok, Ui_SetText(GetDlgItem(destination, IDC_DEST_EDIT), windows, 2000));
+    EXPECT_EQ(Ui_Pending, Ui_Click(GetDlgItem(destination, IDC_NEXT), 5000));
+    UiMessageBox refusal = AnswerBox(setup.id(), IDOK, 10000);
+    EXPECT_NE(nullptr, strstr(refusal.text, "belongs to Windows")) << refusal.text;
+    ASSERT_EQ(Ui_Ok, Ui_SetText(GetDlgItem(destination, IDC_DEST_EDIT), folder.c_str(), 2000));
+    ASSERT_TRUE(NextPage(destination, nullptr));
+    ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_COMP_LIST), nullptr));
+    HWND saver = FindPage(setup.id(), IDC_SAVER_USE);
+    ASSERT_EQ(Ui_Ok, Ui_Click(GetDlgItem(saver, IDC_SAVER_USE), 5000));
+    ASSERT_TRUE(NextPage(saver, nullptr));
+
+    HWND progress = FindPage(setup.id(), IDC_PROGRESS_GAUGE);
+    ASSERT_TRUE(progress);
+    const std::string data = folder + "\\Data";
+    const DWORD start = GetTickCount();
+    while (CountFiles(data) == 0 && GetTickCount() - start < 20000)
+        Sleep(10);
+    EXPECT_EQ(Ui_Pending, Ui_Click(GetDlgItem(progress, IDCANCEL), 5000));
+    // The copy waits while the question is open: some files are there, not all.
+    const int copied = CountFiles(data);
+    Ui_SaveScreenshot(progress, ScreenshotPath("5-progress-cancel").c_str(), 5000);
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, kManyFiles);
+    AnswerBox(setup.id(), IDYES, 10000);
+    AnswerBox(setup.id(), IDOK, 60000);  // nothing has been changed
+    EXPECT_EQ(1602u, setup.ExitCode());
+
+    EXPECT_EQ("earlier", ReadFileText(folder + "\\uninstall.exe"));
+    EXPECT_EQ("", ScreenSaver());
+    EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\system.ini"}));
+}
+
+}  // namespace
