@@ -272,3 +272,73 @@ TEST(SetupCancel, ACancelWhileCopyingPutsBackWhatWasThereAndTakesTheRestAway)
 }
 
 }  // namespace
+
+namespace {
+
+const char kOldDescription[] =
+    "[Overall]\r\nName=Duskmere\r\nVersion=0.9\r\nPackages=Core,Legacy\r\n"
+    "[Core]\r\nRequired=yes\r\nFileCount=1\r\nFile1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n"
+    "SystemEditCount=1\r\n"
+    "SystemEdit1=N,N,N,RegKey,,HKEY_LOCAL_MACHINE\\Software\\Duskmere,InstallDir,Base\r\n"
+    "[Legacy]\r\nName=Old modules\r\nFolderCount=1\r\nFolder1=N,Y,Base\\Legacy\r\n"
+    "FileCount=2\r\nFile1=N,N,N,Towerlight.dm,Base\\Legacy\\old.dm\r\n"
+    "File2=N,N,Y,relic16.dll,System\\relic16.dll\r\n"
+    "SystemEditCount=1\r\nSystemEdit1=N,N,N,WinIni,,Duskmere,Modules,Base\\Legacy\\old.dm\r\n";
+
+TEST(SetupUpgrade, AnEarlierInstallationStaysReachableAndGoesWithTheCompleteUninstall)
+{
+    const std::string media = "C:\\e2e-media-old";
+    LayOutMedia(media, kOldDescription, {"uninstall.exe", "Towerlight.dm", "relic16.dll"});
+    const std::string folder = DefaultFolder();
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun old(media, "/S");
+        ASSERT_EQ(0u, old.ExitCode());
+    }
+    char word[MAX_PATH] = "";
+    GetProfileStringA("Duskmere", "Modules", "", word, sizeof word);
+    EXPECT_EQ(ShortPath(folder + "\\Legacy\\old.dm"), word);
+    {
+        SetupRun upgrade(Media(), "/S");
+        ASSERT_EQ(0u, upgrade.ExitCode());
+    }
+    ExpectInstalled(folder, true);
+    const std::string previous = ReadFileText(folder + "\\previous.inf");
+    EXPECT_NE(std::string::npos, previous.find("[Legacy]")) << previous;
+    EXPECT_EQ(std::string::npos, ReadFileText(folder + "\\uninstall.inf").find("[Legacy]"));
+    // Both installations list the shared file; the suite is one user of it.
+    EXPECT_EQ(1u, SharedCount(SystemFile("relic16.dll")));
+
+    UninstallCompletely(folder);
+    EXPECT_FALSE(FileExists(SystemFile("relic16.dll")));
+    EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\win.ini"}));
+}
+
+// A destination with blanks, "%" and an accented letter, under the user's language.
+TEST(SetupLocalised, InstallsIntoAFolderWithBlanksPercentAndAccents)
+{
+    const std::string folder = "C:\\Dossier 100% \xE9t\xE9\\Duskmere";
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun setup(Media(), "");
+        HWND welcome = FindPage(setup.id(), IDC_WELCOME_TEXT);
+        char title[256];
+        Ui_GetText(welcome, title, sizeof title, 2000);
+        const bool french = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_FRENCH;
+        EXPECT_EQ(french ? "FR: Duskmere Setup" : "Duskmere Setup", std::string(title));
+        EXPECT_EQ(Ui_Pending, Ui_Click(GetDlgItem(welcome, IDCANCEL), 5000));
+        AnswerBox(setup.id(), IDYES, 10000);
+        EXPECT_EQ(1602u, setup.ExitCode());
+    }
+    {
+        SetupRun setup(Media(), "/S /D \"" + folder + "\"");
+        ASSERT_EQ(0u, setup.ExitCode());
+    }
+    ExpectInstalled(folder, true);
+    UninstallCompletely(folder);
+    // Setup made the folder that holds the program folder as well; the uninstaller
+    // removes the program folder last of all, by its batch, so that one stays, empty.
+    EXPECT_EQ("", Unexplained(before, {"? C:\\Dossier 100% \xE9t\xE9"}));
+}
+
+}  // namespace
