@@ -2,7 +2,7 @@
 # Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
 # through the module under Wine), the removal guard's, the screen saver's processor time
 # while it plays, and the uninstaller's (files; folders and system edits), under Wine in a
-# sandboxed scratch prefix.
+# sandboxed scratch prefix, and an installation through setup.exe against a bare copy loop.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -167,3 +167,12 @@ for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
 done
 echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
 echo "against the N before (N grows 4x)"
+
+# An installation: setup.exe /S from the media the build laid out, against CopyFileA.
+# BENCH_SETUP_SIZES chooses the N.
+echo
+echo "setup: the suite's payload and N files of 64 KB installed silently"
+cp "$win32/bin/bench_setup.exe" "$scratch/bin/"
+rm -rf "$scratch/bin/media"
+cp -r "$win32/bin/media" "$scratch/bin/media"
+(cd "$scratch/bin" && wine 'T:\bench_setup.exe' 'T:\media' 'C:\bench-setup' ${BENCH_SETUP_SIZES:-100 1000})
