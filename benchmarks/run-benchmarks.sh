@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
 # through the module under Wine), the removal guard's, the screen saver's processor time
-# while it plays, and the uninstaller's (files; folders and system edits), under Wine in a
-# sandboxed scratch prefix, and an installation through setup.exe against a bare copy loop.
+# while it plays, and the uninstaller's (files; folders and system edits; the whole program
+# in a warm session), and an installation through setup.exe against a bare copy loop, under
+# Wine in sandboxed scratch prefixes.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -168,6 +169,18 @@ done
 echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
 echo "against the N before (N grows 4x)"
 
+# What judging a registry key as the installation's costs: a key below a vendor (its
+# path alone), and a class whose two values name a file of the program folder and one
+# that a tree of N files lists last.
+echo
+echo "registry ownership per key, with a tree of N files"
+printf '%8s %12s %13s\n' N hive_key_us class_key_us
+for n in ${BENCH_OWNERSHIP_SIZES:-10000}; do
+  figures=$(edits_step ownership "$n" "$edits_dir")
+  printf '%8s %12s %13s\n' "$n" "$(echo "$figures" | awk '/^hive_key_us/ {print $2}')" \
+    "$(echo "$figures" | awk '/^class_key_us/ {print $2}')"
+done
+
 # An installation: setup.exe /S from the media the build laid out, against CopyFileA.
 # BENCH_SETUP_SIZES chooses the N.
 echo
@@ -176,3 +189,7 @@ cp "$win32/bin/bench_setup.exe" "$scratch/bin/"
 rm -rf "$scratch/bin/media"
 cp -r "$win32/bin/media" "$scratch/bin/media"
 (cd "$scratch/bin" && wine 'T:\bench_setup.exe' 'T:\media' 'C:\bench-setup' ${BENCH_SETUP_SIZES:-100 1000})
+
+# The whole program in one warm session, and the traps, in a sandbox of its own.
+wine_sandbox_stop
+bash "$root/benchmarks/run-program-session.sh" "$win32"
