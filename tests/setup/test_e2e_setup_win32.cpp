@@ -64,6 +64,67 @@ std::string ShortPath(const std::string& path)
     return length ? std::string(shortPath) : path;
 }
 
+// Lit windows of the skyline on the screen where window lies: red and green equal and
+// bright, no blue.
+int LitWindowPixels(HWND window)
+{
+    RECT rect;
+    if (!GetWindowRect(window, &rect))
+        return -1;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    int count = -1;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY)) {
+            count = 0;
+            const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+            for (int i = 0; i < width * height; ++i) {
+                const int red = (pixels[i] >> 16) & 0xFF;
+                const int green = (pixels[i] >> 8) & 0xFF;
+                count += red == green && red >= 65 && (pixels[i] & 0xFF) == 0;
+            }
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+// The installed screen saver, full screen, plays Towerlight from the program folder:
+// nothing lies beside it in the system folder.
+void ExpectSaverPlaysTowerlight()
+{
+    ChildProcess saver;
+    const std::string program = SystemFile("Duskmere.scr");
+    ChildProcess::Options options;
+    options.application = program.c_str();
+    ASSERT_TRUE(saver.Start("\"" + program + "\" /s", options));
+    UiWindowQuery query = {"WindowsScreenSaverClass", nullptr, saver.id(), 0, 0};
+    HWND window = Ui_FindTopWindow(&query, 20000);
+    ASSERT_NE(nullptr, window);
+    int lit = 0;
+    const DWORD start = GetTickCount();
+    while ((lit = LitWindowPixels(window)) < 20 && GetTickCount() - start < 15000)
+        Sleep(200);
+    EXPECT_GE(lit, 20) << "no lit windows of the skyline";
+    Ui_SaveScreenshot(window, ScreenshotPath("7-screen-saver-playing").c_str(), 5000);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(saver.Wait(10000));
+}
+
 TEST(SetupSilent, InstallsEveryPackageAndTheUninstallerTakesAllAway)
 {
     PrefixSnapshot before = PrefixSnapshot::Take();
@@ -71,6 +132,7 @@ TEST(SetupSilent, InstallsEveryPackageAndTheUninstallerTakesAllAway)
     ASSERT_EQ(0u, setup.ExitCode());
     ExpectInstalled(DefaultFolder(), true);
     EXPECT_EQ("", ScreenSaver()) << "only when asked";
+    ExpectSaverPlaysTowerlight();
 
     UninstallCompletely(DefaultFolder());
     EXPECT_EQ("", Unexplained(before));
