@@ -7,14 +7,48 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 
+// The corner where the line goes, in the window's client coordinates.
+RECT LineRect(const Player* player)
+{
+    RECT rect = {0, 0, 0, 0};
+    int saved = SaveDC(player->dc);
+    SelectObject(player->dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextA(player->dc, player->line, -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    RestoreDC(player->dc, saved);
+    constexpr int kMargin = 4;
+    OffsetRect(&rect, kMargin, kMargin);
+    InflateRect(&rect, kMargin, kMargin / 2);
+    return rect;
+}
+
+// The line over whatever the module drew there, white on black.
+void DrawLine(const Player* player)
+{
+    if (!player->line[0])
+        return;
+    RECT lineRect = LineRect(player);
+    int saved = SaveDC(player->dc);
+    SelectObject(player->dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkColor(player->dc, RGB(0, 0, 0));
+    SetTextColor(player->dc, RGB(255, 255, 255));
+    ExtTextOutA(player->dc, 0, 0, ETO_OPAQUE, &lineRect, "", 0, nullptr);
+    DrawTextA(player->dc, player->line, -1, &lineRect,
+              DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_VCENTER);
+    RestoreDC(player->dc, saved);
+}
+
 void SetLine(Player* player, const char* text)
 {
+    if (player->dc && player->line[0]) {
+        RECT old = LineRect(player);
+        FillRect(player->dc, &old, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     lstrcpynA(player->line, text, sizeof player->line);
     SetWindowTextA(player->window, text[0] ? text : szName);
+    DrawLine(player);
 }
 
 void Fail(Player* player, int id, const char* argument)
@@ -26,9 +60,8 @@ void Fail(Player* player, int id, const char* argument)
 
 void BeginModule(Player* player)
 {
-    HostSession_Begin(&player->session, player->controls.module.entry, player->canvas->Dc(),
-                      player->canvas->Width(), player->canvas->Height(), player->controls.values,
-                      player->controls.count);
+    HostSession_Begin(&player->session, player->controls.module.entry, player->dc, player->width,
+                      player->height, player->controls.values, player->controls.count);
     player->playingModule = true;
 }
 
@@ -43,7 +76,7 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* s
     }
     player->sound = sound ? *sound : LegacySound_Load(choice.path);
     char text[Player_LineSize] = "";
-    if (!player->bridge.load(player->window, player->canvas->Dc(), player->controls.values,
+    if (!player->bridge.load(player->window, player->dc, player->controls.values,
                              player->sound.volume, player->sound.mute, choice.path, text,
                              sizeof text)) {
         // The bridge's own reason (the sound library's) or the module's text, when given.
@@ -60,25 +93,24 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* s
     return true;
 }
 
-bool PrepareCanvas(Player* player, HWND window)
+bool PrepareWindow(Player* player, HWND window)
 {
     memset(player, 0, sizeof *player);
     player->window = window;
     RECT client;
     GetClientRect(window, &client);
-    int width = client.right > 0 ? client.right : 1;
-    int height = client.bottom > 0 ? client.bottom : 1;
-    player->canvas = new (std::nothrow) DibCanvas(width, height);
-    if (!player->canvas || !player->canvas->Ok()) {
-        delete player->canvas;
-        player->canvas = nullptr;
-        return false;
-    }
-    player->canvas->Fill(0);
-    return true;
+    player->width = client.right > 0 ? client.right : 1;
+    player->height = client.bottom > 0 ? client.bottom : 1;
+    player->dc = GetDC(window);
+    return player->dc != nullptr;
 }
 
-// Ends what plays and gives back the module, keeping the canvas (cleared) and the line.
+void Clear(const Player* player, const RECT& area)
+{
+    FillRect(player->dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// Ends what plays and gives back the module, leaving the window black and the line.
 void Stop(Player* player)
 {
     if (player->playingModule) {
@@ -91,8 +123,10 @@ void Stop(Player* player)
         player->playingLegacy = false;
     }
     LegacyBridge_Free(&player->bridge);
-    if (player->canvas)
-        player->canvas->Fill(0);
+    if (player->dc) {
+        RECT all = {0, 0, player->width, player->height};
+        Clear(player, all);
+    }
 }
 
 int Start(Player* player, const ModuleChoice& choice, const int32_t* values,
@@ -113,17 +147,6 @@ int Start(Player* player, const ModuleChoice& choice, const int32_t* values,
     return 1;
 }
 
-// The corner where the line goes, in the window's client coordinates.
-RECT LineRect(const Player* player, HDC dc)
-{
-    RECT rect = {0, 0, 0, 0};
-    DrawTextA(dc, player->line, -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    constexpr int kMargin = 4;
-    OffsetRect(&rect, kMargin, kMargin);
-    InflateRect(&rect, kMargin, kMargin / 2);
-    return rect;
-}
-
 }  // namespace
 
 void Saver_Message(int id, const char* argument, char* out, size_t outSize)
@@ -137,7 +160,7 @@ void Saver_Message(int id, const char* argument, char* out, size_t outSize)
 
 void Player_Open(Player* player, HWND window, const SaverSettings& settings)
 {
-    if (!PrepareCanvas(player, window))
+    if (!PrepareWindow(player, window))
         return;
     ModulePlaces places;
     ModulePlaces_Find(settings.moduleFolder, &places);
@@ -170,7 +193,7 @@ void Player_Open(Player* player, HWND window, const SaverSettings& settings)
 int Player_OpenChoice(Player* player, HWND window, const ModuleChoice& choice,
                       const int32_t* values, const LegacySound* sound)
 {
-    return PrepareCanvas(player, window) && Start(player, choice, values, sound);
+    return PrepareWindow(player, window) && Start(player, choice, values, sound);
 }
 
 void Player_Step(Player* player)
@@ -184,6 +207,7 @@ void Player_Step(Player* player)
         if (text[0] && strcmp(text, player->line) != 0)
             SetLine(player, text);
     }
+    DrawLine(player);
 }
 
 void Player_ReloadValues(Player* player)
@@ -214,38 +238,18 @@ void Player_SetValues(Player* player, const int32_t* values, const LegacySound& 
     }
 }
 
-void Player_Present(const Player* player, HDC dc)
+void Player_Paint(const Player* player, const RECT& uncovered)
 {
-    RECT lineRect = {0, 0, 0, 0};
-    int saved = SaveDC(dc);
-    if (player->line[0]) {
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        lineRect = LineRect(player, dc);
-        // The canvas is copied around the line, so the line does not flicker either.
-        ExcludeClipRect(dc, lineRect.left, lineRect.top, lineRect.right, lineRect.bottom);
-    }
-    if (player->canvas)
-        BitBlt(dc, 0, 0, player->canvas->Width(), player->canvas->Height(), player->canvas->Dc(), 0,
-               0, SRCCOPY);
-    else
-        PatBlt(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), BLACKNESS);
-    RestoreDC(dc, saved);
-    if (player->line[0]) {
-        saved = SaveDC(dc);
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkColor(dc, RGB(0, 0, 0));
-        SetTextColor(dc, RGB(255, 255, 255));
-        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &lineRect, "", 0, nullptr);
-        RECT textRect = lineRect;
-        DrawTextA(dc, player->line, -1, &textRect,
-                  DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_VCENTER);
-        RestoreDC(dc, saved);
-    }
+    if (!player->dc)
+        return;
+    Clear(player, uncovered);
+    DrawLine(player);
 }
 
 void Player_Close(Player* player)
 {
     Stop(player);
-    delete player->canvas;
-    player->canvas = nullptr;
+    if (player->dc)
+        ReleaseDC(player->window, player->dc);
+    player->dc = nullptr;
 }

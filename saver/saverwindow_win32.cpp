@@ -32,15 +32,6 @@ struct PlayerWindow {
 
 PlayerWindow g_saver;
 
-void Present(HWND window, const Player& player)
-{
-    HDC dc = GetDC(window);
-    if (dc) {
-        Player_Present(&player, dc);
-        ReleaseDC(window, dc);
-    }
-}
-
 // The timer ticks a little faster than the steps are due, so that no step waits for a
 // whole extra period; which steps are due is counted from the start, so the rate stays
 // steady and a tick with no step due costs next to nothing.
@@ -61,17 +52,18 @@ void OnStepTimer(PlayerWindow* pw, HWND window)
     long due = static_cast<long>(static_cast<long long>(elapsed) * pw->clock.stepsPerSecond / 1000);
     if (due < pw->clock.nextStep)
         return;
+    // The window's own context again: after a paint it is clipped to what was uncovered.
+    HDC dc = GetDC(window);
     Player_Step(&pw->player);
+    ReleaseDC(window, dc);
     pw->clock.nextStep = due + 1;
-    Present(window, pw->player);
 }
 
 void OnPaint(HWND window, const Player& player)
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (dc)
-        Player_Present(&player, dc);
+    if (BeginPaint(window, &paint))
+        Player_Paint(&player, paint.rcPaint);
     EndPaint(window, &paint);
 }
 
@@ -132,6 +124,7 @@ const char Preview_ClassName[] = "DuskmerePreview";
 int Preview_Register(HINSTANCE instance)
 {
     WNDCLASSA wc = {};
+    wc.style = CS_OWNDC;  // the module draws into it, step after step
     wc.lpfnWndProc = PreviewProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -189,7 +182,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
         break;
     case WM_ERASEBKGND:
-        return 1;  // the canvas covers every pixel
+        return 1;  // painting makes uncovered parts black
     case WM_PAINT:
         OnPaint(window, g_saver.player);
         return 0;
