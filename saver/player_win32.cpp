@@ -10,6 +10,19 @@
 
 namespace {
 
+// The window's own context set up for this player: its area's corner is (0, 0), and
+// nothing reaches the other areas.  The module reads no more than the area's size.
+void Focus(const Player* player)
+{
+    if (!player->shared)
+        return;
+    SetViewportOrgEx(player->dc, player->area.left, player->area.top, nullptr);
+    HRGN clip = CreateRectRgnIndirect(&player->area);
+    SelectClipRgn(player->dc, clip);
+    if (clip)
+        DeleteObject(clip);
+}
+
 // The corner where the line goes, in the window's client coordinates.
 RECT LineRect(const Player* player)
 {
@@ -29,6 +42,7 @@ void DrawLine(const Player* player)
 {
     if (!player->line[0])
         return;
+    Focus(player);
     RECT lineRect = LineRect(player);
     int saved = SaveDC(player->dc);
     SelectObject(player->dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -60,6 +74,7 @@ void Fail(Player* player, int id, const char* argument)
 
 void BeginModule(Player* player)
 {
+    Focus(player);
     HostSession_Begin(&player->session, player->controls.module.entry, player->dc, player->width,
                       player->height, player->controls.values, player->controls.count);
     player->playingModule = true;
@@ -76,6 +91,7 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* s
     }
     player->sound = sound ? *sound : LegacySound_Load(choice.path);
     char text[Player_LineSize] = "";
+    Focus(player);
     if (!player->bridge.load(player->window, player->dc, player->controls.values,
                              player->sound.volume, player->sound.mute, choice.path, text,
                              sizeof text)) {
@@ -93,26 +109,30 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* s
     return true;
 }
 
-bool PrepareWindow(Player* player, HWND window)
+bool PrepareWindow(Player* player, HWND window, const RECT& area)
 {
     memset(player, 0, sizeof *player);
     player->window = window;
+    player->area = area;
     RECT client;
     GetClientRect(window, &client);
-    player->width = client.right > 0 ? client.right : 1;
-    player->height = client.bottom > 0 ? client.bottom : 1;
+    player->shared = !EqualRect(&client, &area);
+    player->width = area.right > area.left ? area.right - area.left : 1;
+    player->height = area.bottom > area.top ? area.bottom - area.top : 1;
     player->dc = GetDC(window);
     return player->dc != nullptr;
 }
 
 void Clear(const Player* player, const RECT& area)
 {
+    Focus(player);
     FillRect(player->dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 // Ends what plays and gives back the module, leaving the window black and the line.
 void Stop(Player* player)
 {
+    Focus(player);
     if (player->playingModule) {
         HostSession_Send(&player->session, ModuleMessage_End);
         player->playingModule = false;
@@ -158,9 +178,9 @@ void Saver_Message(int id, const char* argument, char* out, size_t outSize)
     snprintf(out, outSize, format, argument ? argument : "");
 }
 
-void Player_Open(Player* player, HWND window, const SaverSettings& settings)
+void Player_Open(Player* player, HWND window, const RECT& area, const SaverSettings& settings)
 {
-    if (!PrepareWindow(player, window))
+    if (!PrepareWindow(player, window, area))
         return;
     ModulePlaces places;
     ModulePlaces_Find(settings.moduleFolder, &places);
@@ -190,14 +210,44 @@ void Player_Open(Player* player, HWND window, const SaverSettings& settings)
     SetLine(player, firstReason);
 }
 
-int Player_OpenChoice(Player* player, HWND window, const ModuleChoice& choice,
+int Player_OpenChoice(Player* player, HWND window, const RECT& area, const ModuleChoice& choice,
                       const int32_t* values, const LegacySound* sound)
 {
-    return PrepareWindow(player, window) && Start(player, choice, values, sound);
+    return PrepareWindow(player, window, area) && Start(player, choice, values, sound);
+}
+
+int Player_OpenBeside(Player* player, const Player& first, const RECT& area, int index)
+{
+    if (!PrepareWindow(player, first.window, area))
+        return 0;
+    if (!first.playingModule)
+        return 0;
+    // A folder of its own keeps the file name, by which the module's values are stored.
+    char temp[MAX_PATH], copy[MAX_PATH];
+    const char* name = strrchr(first.modulePath, '\\');
+    name = name ? name + 1 : first.modulePath;
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    int n = length > 0 && length < sizeof temp
+        ? snprintf(player->copyFolder, sizeof player->copyFolder, "%sDuskmere-%lu-%d", temp,
+                   GetCurrentProcessId(), index)
+        : -1;
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof player->copyFolder ||
+        snprintf(copy, sizeof copy, "%s\\%s", player->copyFolder, name) >= MAX_PATH ||
+        !CreateDirectoryA(player->copyFolder, nullptr)) {
+        player->copyFolder[0] = '\0';
+        return 0;
+    }
+    ModuleChoice choice = {};
+    lstrcpynA(choice.path, copy, sizeof choice.path);
+    choice.nameAt = static_cast<size_t>(strrchr(choice.path, '\\') + 1 - choice.path);
+    choice.place = ModulePlace_Elsewhere;
+    return CopyFileA(first.modulePath, copy, TRUE) &&
+        Start(player, choice, first.controls.values, nullptr);
 }
 
 void Player_Step(Player* player)
 {
+    Focus(player);
     if (player->playingModule) {
         HostSession_Send(&player->session, ModuleMessage_DrawFrame);
     } else if (player->playingLegacy) {
@@ -233,6 +283,7 @@ void Player_SetValues(Player* player, const int32_t* values, const LegacySound& 
         }
     } else if (changed) {
         // A new module takes its values at Initialize only.
+        Focus(player);
         HostSession_Send(&player->session, ModuleMessage_End);
         BeginModule(player);
     }
@@ -242,7 +293,11 @@ void Player_Paint(const Player* player, const RECT& uncovered)
 {
     if (!player->dc)
         return;
-    Clear(player, uncovered);
+    RECT part;
+    if (!IntersectRect(&part, &uncovered, &player->area))
+        return;
+    OffsetRect(&part, -player->area.left, -player->area.top);
+    Clear(player, part);
     DrawLine(player);
 }
 
@@ -252,4 +307,9 @@ void Player_Close(Player* player)
     if (player->dc)
         ReleaseDC(player->window, player->dc);
     player->dc = nullptr;
+    if (player->copyFolder[0]) {
+        DeleteFileA(player->modulePath);
+        RemoveDirectoryA(player->copyFolder);
+        player->copyFolder[0] = '\0';
+    }
 }

@@ -19,13 +19,16 @@ constexpr int Player_LegacyStepMessage = 2;
 
 struct Player {
     HWND window;
-    HDC dc;  // the window's own
+    HDC dc;       // the window's own
+    RECT area;    // where it plays in the window: the whole of it, or one monitor's part
+    bool shared;  // the window holds other players' areas too
     int width;
     int height;
     char modulePath[MAX_PATH];
-    bool playingModule;       // a new module between Initialize and End
-    bool playingLegacy;       // an old module loaded through the bridge
-    ModuleControls controls;  // values: what the module plays with now
+    char copyFolder[MAX_PATH];  // a private copy of the module lives here; empty for none
+    bool playingModule;         // a new module between Initialize and End
+    bool playingLegacy;         // an old module loaded through the bridge
+    ModuleControls controls;    // values: what the module plays with now
     HostSession session;
     LegacyBridge bridge;
     LegacySound sound;
@@ -35,11 +38,16 @@ struct Player {
 // Starts the module the settings choose: the stored one as it
 // stands now, else the first module of the places that plays.  A failure leaves a black
 // canvas with the reason in the line.
-void Player_Open(Player* player, HWND window, const SaverSettings& settings);
+void Player_Open(Player* player, HWND window, const RECT& area, const SaverSettings& settings);
+// Plays what first plays, in another area of the same window, from a private copy of the
+// module: a module keeps one animation per loaded copy, and every monitor has its own.
+// An old module plays once only (the bridge holds one), so the area stays black.  0 when
+// nothing plays there.
+int Player_OpenBeside(Player* player, const Player& first, const RECT& area, int index);
 // Starts choice with values (its stored ones when null) and, for
 // an old module, sound (its stored one when null).  1 when it plays; 0 with the reason
 // in the line.
-int Player_OpenChoice(Player* player, HWND window, const ModuleChoice& choice,
+int Player_OpenChoice(Player* player, HWND window, const RECT& area, const ModuleChoice& choice,
                       const int32_t* values, const LegacySound* sound);
 // One animation step, with the line drawn again over it.
 void Player_Step(Player* player);
