@@ -311,41 +311,43 @@ int CheckOwnership(int files, const std::string& folder)
     UninstPkg_SetEmpty(&root);
     printf("ownership %.3f (action %d, %lu not the installation's)\n", end - start, action,
            (unsigned long)strangers);
-    int ReadSections(int, const std::string& folder)
-    {
-        const char* const files[] = {"\\uninstall.inf", "\\previous.inf"};
-        std::string names[2];
-        for (int f = 0; f < 2; ++f) {
-            std::vector<char> list(1 << 24);
-            const std::string file = folder + files[f];
-            DWORD length = GetPrivateProfileStringA("Overall", "Packages", "", list.data(),
-                                                    list.size(), file.c_str());
-            names[f].assign(list.data(), length);
-        }
-        const double start = BenchNow();
-        std::vector<char> block(64 * 1024);
-        for (int f = 0; f < 2; ++f) {
-            const std::string file = folder + files[f];
-            size_t from = 0;
-            while (from <= names[f].size()) {
-                size_t comma = names[f].find(',', from);
-                if (comma == std::string::npos)
-                    comma = names[f].size();
-                const std::string section = names[f].substr(from, comma - from);
-                GetPrivateProfileSectionA(section.c_str(), block.data(), block.size(),
-                                          file.c_str());
-                from = comma + 1;
-            }
-        }
-        printf("sections %.3f\n", BenchNow() - start);
-        return 0;
-    }
+    return 0;
+}
 
-    int Floor(int files, const std::string& folder)
-    {
-        return BenchFloor("bench_uninstall", "deleted", files,
-                          [&](int i) { return DeleteFileA(FilePath(folder, i).c_str()); });
+int ReadSections(int, const std::string& folder)
+{
+    const char* const files[] = {"\\uninstall.inf", "\\previous.inf"};
+    std::string names[2];
+    for (int f = 0; f < 2; ++f) {
+        std::vector<char> list(1 << 24);
+        const std::string file = folder + files[f];
+        DWORD length = GetPrivateProfileStringA("Overall", "Packages", "", list.data(), list.size(),
+                                                file.c_str());
+        names[f].assign(list.data(), length);
     }
+    const double start = BenchNow();
+    std::vector<char> block(64 * 1024);
+    for (int f = 0; f < 2; ++f) {
+        const std::string file = folder + files[f];
+        size_t from = 0;
+        while (from <= names[f].size()) {
+            size_t comma = names[f].find(',', from);
+            if (comma == std::string::npos)
+                comma = names[f].size();
+            const std::string section = names[f].substr(from, comma - from);
+            GetPrivateProfileSectionA(section.c_str(), block.data(), block.size(), file.c_str());
+            from = comma + 1;
+        }
+    }
+    printf("sections %.3f\n", BenchNow() - start);
+    return 0;
+}
+
+int Floor(int files, const std::string& folder)
+{
+    return BenchFloor("bench_uninstall", "deleted", files,
+                      [&](int i) { return DeleteFileA(FilePath(folder, i).c_str()); });
+}
 
 }  // namespace
 
