@@ -20,7 +20,6 @@ namespace {
 const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char kDesktopKey[] = "Control Panel\\Desktop";
-const char kPackageFile[] = "packages.ini";
 const DWORD kCopyBlock = 64 * 1024;
 
 enum StepResult { STEP_OK, STEP_CANCELLED, STEP_FAILED };
@@ -737,23 +736,6 @@ StepResult Register(Run& run)
     return STEP_OK;
 }
 
-bool ReadDoc(const std::string& path, IniDoc* doc)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = GetFileSize(file, nullptr);
-    std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
-    DWORD got = 0;
-    bool ok = size != INVALID_FILE_SIZE &&
-        (size == 0 || ReadFile(file, &text[0], size, &got, nullptr)) && got == size;
-    CloseHandle(file);
-    if (ok)
-        *doc = IniDoc_Parse(text.data(), text.size());
-    return ok;
-}
-
 // "uninstall.inf" gets this run's packages: added to it with /A; otherwise it lists this
 // run alone, and what it listed before moves on to "previous.inf", so that a complete
 // uninstall still reaches the earlier installation's items.
@@ -783,9 +765,18 @@ StepResult RunInstall(Run& run)
     const std::string previousInf = run.folders.base + "\\previous.inf";
     IniDoc current;
     IniDoc previous;
-    const bool hadCurrent = ReadDoc(uninstallInf, &current);
-    ReadDoc(previousInf, &previous);
+    const bool hadCurrent = Setup_ReadIniFile(uninstallInf, &current);
+    Setup_ReadIniFile(previousInf, &previous);
     run.recorded = DataFile_FilePaths(current, run.folders);
+    // The registration's size counts the packages installed before as well.
+    if (request.add) {
+        for (const std::string& section : DataFile_PackageSections(current)) {
+            for (const PackageRef& ref : request.packages) {
+                if (SameName(ref.package->section, section))
+                    run.installedBytes += SetupPkg_OwnSize(*ref.package);
+            }
+        }
+    }
     for (const std::string& path : DataFile_FilePaths(previous, run.folders))
         run.recorded.push_back(path);
 
@@ -831,6 +822,23 @@ bool KnownFolder(bool system, std::string* out)
 }
 
 }  // namespace
+
+bool Setup_ReadIniFile(const std::string& path, IniDoc* doc)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD size = GetFileSize(file, nullptr);
+    std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
+    DWORD got = 0;
+    bool ok = size != INVALID_FILE_SIZE &&
+        (size == 0 || ReadFile(file, &text[0], size, &got, nullptr)) && got == size;
+    CloseHandle(file);
+    if (ok)
+        *doc = IniDoc_Parse(text.data(), text.size());
+    return ok;
+}
 
 bool Setup_FullFolder(const std::string& folder, std::string* full)
 {
@@ -884,7 +892,7 @@ void Setup_FindInstalled(const std::string& folder, const std::vector<PackageRef
     std::vector<std::string> sections;
     for (const char* name : {"uninstall.inf", "previous.inf"}) {
         IniDoc doc;
-        if (ReadDoc(folder + "\\" + name, &doc)) {
+        if (Setup_ReadIniFile(folder + "\\" + name, &doc)) {
             for (const std::string& section : DataFile_PackageSections(doc))
                 sections.push_back(section);
         }
