@@ -683,9 +683,8 @@ StepResult UseAsScreenSaver(Run& run, const SetupPkg& package, const SetupFile& 
     return STEP_OK;
 }
 
-StepResult InstallPackage(Run& run, const SetupPkg& package, const std::string& parent)
+StepResult InstallPackage(Run& run, const SetupPkg& package)
 {
-    DataFile_AddPackage(run.record, parent, package.section, package.name, package.description);
     for (const SetupFolder& folder : package.folders) {
         StepResult result = InstallFolder(run, package, folder);
         if (result != STEP_OK)
@@ -758,6 +757,24 @@ StepResult WriteDataFiles(Run& run, bool hadCurrent, const IniDoc& current, cons
     return STEP_OK;
 }
 
+std::string ParentSection(const InstallRequest& request, int index)
+{
+    const int parent = request.packages[index].parent;
+    return parent < 0 ? "Overall" : request.packages[parent].package->section;
+}
+
+// Names the package in its parent's list and the parent in its own, up to "Overall": a
+// package added to an installation may hang below one installed before.
+void ListWithAncestors(Run& run, int index)
+{
+    const InstallRequest& request = *run.request;
+    if (request.packages[index].parent >= 0)
+        ListWithAncestors(run, request.packages[index].parent);
+    const SetupPkg& package = *request.packages[index].package;
+    DataFile_AddPackage(run.record, ParentSection(request, index), package.section, package.name,
+                        package.description);
+}
+
 StepResult RunInstall(Run& run)
 {
     const InstallRequest& request = *run.request;
@@ -792,10 +809,8 @@ StepResult RunInstall(Run& run)
     for (size_t i = 0; i < request.packages.size(); ++i) {
         if (!request.chosen[i])
             continue;
-        const PackageRef& ref = request.packages[i];
-        const std::string parent =
-            ref.parent < 0 ? "Overall" : request.packages[ref.parent].package->section;
-        StepResult result = InstallPackage(run, *ref.package, parent);
+        ListWithAncestors(run, static_cast<int>(i));
+        StepResult result = InstallPackage(run, *request.packages[i].package);
         if (result != STEP_OK)
             return result;
     }

@@ -435,3 +435,41 @@ TEST(SetupFailure, AFailureHalfwayTakesBackWhatTheRunDid)
 }
 
 }  // namespace
+
+namespace {
+
+const char kNestedDescription[] =
+    "[Overall]\r\nName=Duskmere\r\nPackages=Core,Display\r\n"
+    "[Core]\r\nRequired=yes\r\nFileCount=1\r\nFile1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n"
+    "[Display]\r\nName=Display modules\r\nPackages=Towerlight,Second\r\n"
+    "[Towerlight]\r\nFileCount=1\r\nFile1=N,N,N,Towerlight.dm,Base\\Towerlight.dm\r\n"
+    "[Second]\r\nFileCount=1\r\nFile1=N,N,N,Towerlight.dm,Base\\Modules\\Second.dm\r\n";
+
+// Adding a package below one installed before: the data file reaches it through the
+// installed parent, so the complete uninstall takes it too.
+TEST(SetupAdd, APackageAddedBelowAnInstalledOneIsReachedByTheUninstaller)
+{
+    const std::string media = "C:\\e2e-media-nested";
+    LayOutMedia(media, kNestedDescription, {"uninstall.exe", "Towerlight.dm"});
+    const std::string folder = "C:\\e2e nested";
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun setup(media, "/S /D \"" + folder + "\" /P Towerlight");
+        ASSERT_EQ(0u, setup.ExitCode());
+    }
+    EXPECT_FALSE(FileExists(folder + "\\Modules\\Second.dm"));
+    {
+        SetupRun add(media, "/S /A \"" + folder + "\" /P Second");
+        ASSERT_EQ(0u, add.ExitCode());
+    }
+    EXPECT_TRUE(FileExists(folder + "\\Modules\\Second.dm"));
+    char packages[256];
+    GetPrivateProfileStringA("Display", "Packages", "", packages, sizeof packages,
+                             (folder + "\\uninstall.inf").c_str());
+    EXPECT_STREQ("Towerlight,Second", packages);
+
+    UninstallCompletely(folder);
+    EXPECT_EQ("", Unexplained(before));
+}
+
+}  // namespace
