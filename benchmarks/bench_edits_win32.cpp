@@ -215,12 +215,9 @@ int LayoutPlain(int n, const std::string& folder)
 
 int RemoveFolders(int n, const std::string& folder)
 {
-    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
-    Uninstall_CreateCancelLock();
     UninstPkg root;
-    memset(&root, 0, sizeof root);
     const double start = BenchNow();
-    int code = UninstPkg_Load(&root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr);
+    const int code = BenchLoadTree(&root, folder, false);
     UninstPkg_SetRemoveFlags(&root, 1);
     UninstPkg_RemoveFolders(&root);
     const double end = BenchNow();
@@ -242,7 +239,7 @@ int ReadBigSection(int n, const std::string& folder)
     for (int i = 0; i < n; ++i)
         text += "C:\\dest\\file" + std::to_string(i) + ".dll=C:\\src\\file" + std::to_string(i) +
             ".dll\r\n";
-    if (!WriteWholeFile(file, text))
+    if (!BenchWriteDataFile(file, text))
         return 1;
     const double start = BenchNow();
     IniSectionList* list = IniFile_ReadSection(file.c_str(), "rename");
