@@ -285,6 +285,15 @@ void ExistingBatchAtTheRoot(Installation& s)
 const Row kRows[] = {
     {"SampleInstallation", SampleInstallation},
     {"RestartCompletionInTempStaging", TempStagingFolder},
+    {"ExeFileTypeAsKeyTree", PlatformKey("HKEY_CLASSES_ROOT\\exefile")},
+    {"WinlogonAsKeyTree",
+     PlatformKey("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon")},
+    {"SessionManagerEnvironmentAsKeyTree",
+     PlatformKey("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session "
+                 "Manager\\Environment")},
+    {"ShellFoldersAsKeyTree",
+     PlatformKey("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
+                 "Folders")},
     {"UserEnvironmentAsKeyTree", PlatformKey("HKEY_CURRENT_USER\\Environment")},
     {"OwnFileTypeAndUninstallEntry", OwnFileTypeAndUninstallEntry},
     {"AbsolutePathThroughMicrosoftWindows",
