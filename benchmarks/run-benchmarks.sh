@@ -2,7 +2,8 @@
 # Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
 # through the module under Wine), the removal guard's, the screen saver's processor time
 # while it plays, and the uninstaller's (files; folders and system edits; the whole program
-# in a warm session), under Wine in sandboxed scratch prefixes.
+# in a warm session), and an installation through setup.exe against a bare copy loop, under
+# Wine in sandboxed scratch prefixes.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -179,6 +180,15 @@ for n in ${BENCH_OWNERSHIP_SIZES:-10000}; do
   printf '%8s %12s %13s\n' "$n" "$(echo "$figures" | awk '/^hive_key_us/ {print $2}')" \
     "$(echo "$figures" | awk '/^class_key_us/ {print $2}')"
 done
+
+# An installation: setup.exe /S from the media the build laid out, against CopyFileA.
+# BENCH_SETUP_SIZES chooses the N.
+echo
+echo "setup: the suite's payload and N files of 64 KB installed silently"
+cp "$win32/bin/bench_setup.exe" "$scratch/bin/"
+rm -rf "$scratch/bin/media"
+cp -r "$win32/bin/media" "$scratch/bin/media"
+(cd "$scratch/bin" && wine 'T:\bench_setup.exe' 'T:\media' 'C:\bench-setup' ${BENCH_SETUP_SIZES:-100 1000})
 
 # The whole program in one warm session, and the traps, in a sandbox of its own.
 wine_sandbox_stop
