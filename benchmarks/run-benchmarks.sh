@@ -24,31 +24,11 @@ wine_sandbox_start "$scratch" >/dev/null
 (cd "$scratch/bin" && wine 'T:\bench_drawframe.exe' 'T:\Towerlight.dm')
 (cd "$scratch/bin" && wine 'T:\bench_remtree.exe')
 
-# The screen saver's processor time while it plays: its own process's, and the display
-# server's, where every step's blit is drawn, each as a share of one core.
-ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-(cd "$scratch/bin" && wine 'T:\bench_saver_cpu.exe' 'T:\Duskmere.scr' 10) |
-  while read -r mark steps size; do
-    size=${size%$'\r'}
-    case $mark in
-      measure)
-        saver_pid=$(pgrep -f 'Duskmere\.scr /s' | head -n 1)
-        saver_before=$(ticks_of "$saver_pid")
-        xvfb_before=$(ticks_of "$wine_sandbox_xvfb_pid")
-        measured_size=$size
-        started=$(date +%s%N) ;;
-      done)
-        awk -v saver="$(( $(ticks_of "$saver_pid") - saver_before ))" \
-            -v xvfb="$(( $(ticks_of "$wine_sandbox_xvfb_pid") - xvfb_before ))" \
-            -v hz="$(getconf CLK_TCK)" -v ns="$(( $(date +%s%N) - started ))" \
-            -v steps="$steps" -v size="$measured_size" \
-            'BEGIN { s = ns / 1e9;
-                     printf "saver /s, Towerlight, %s, %3d steps a second: ", size, steps;
-                     printf "saver %.2f %%, display server %.2f %% of one core\n",
-                            100 * saver / hz / s, 100 * xvfb / hz / s }' ;;
-      *) echo "$mark $steps $size" ;;
-    esac
-  done
+# The screen saver's processor time while it plays: its own process's, Wine's server's
+# and the display server's, each as a share of one core.
+# shellcheck source=saver-cpu.sh
+. "$root/benchmarks/saver-cpu.sh"
+bench_saver_cpu "$scratch/bin" 10
 
 # The uninstaller: load and removal of N files in N / 100 packages against a bare
 # DeleteFileA loop over the same files, each step its own process from a stopped
