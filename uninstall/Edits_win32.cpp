@@ -15,8 +15,9 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Loading
 
-// Entry index + 1 of section into edit; *keep is cleared for an entry whose line or INI
-// file name does not fit, since a cut one names another file or key.
+// Entry index + 1 of section into edit; *keep is cleared for an entry whose needed fields
+// or INI file name do not fit, since a cut one names another file or key.  Text after the
+// last field's own comma may be cut: it is not read anyway.
 int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile, uint32_t index,
                     bool* keep)
 {
@@ -24,14 +25,15 @@ int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
     const int length =
         UninstData_ReadEntry(dataFile, section, "SystemEdit", index, line, sizeof line);
     *keep = false;
-    if (length >= SYSTEM_EDIT_TEXT_SIZE)
-        return UNINST_OK;
+    // A cut line still names its edit when the last field's own comma came before the cut.
+    const bool valueWasCut =
+        length >= SYSTEM_EDIT_TEXT_SIZE && CountCharInString(line, ',') < SYSTEM_EDIT_FIELDS;
     const int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
     if (parsed == SYSTEM_EDIT_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_SYSTEM_EDIT, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    *keep = parsed == SYSTEM_EDIT_PARSED;
+    *keep = parsed == SYSTEM_EDIT_PARSED && !valueWasCut;
     return UNINST_OK;
 }
 

@@ -41,6 +41,7 @@ enum SystemEditKind {
 
 enum {
     SYSTEM_EDIT_TEXT_SIZE = 1002,
+    SYSTEM_EDIT_FIELDS = 8,  // the fields of an entry line
 };
 
 // One change the setup program made to an INI file or the registry.

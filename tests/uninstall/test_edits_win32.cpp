@@ -102,6 +102,52 @@ TEST_F(SystemEditTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
     }
 }
 
+// The reader takes 1,001 characters of a line.  A longer line still names its edit when
+// the last field's own comma came before the cut; one whose value was cut names none;
+// one too short on fields in what was read is malformed and stops the load.
+TEST_F(SystemEditTest, LongLinesAreReadAsFarAsTheirNeededFields)
+{
+    const std::string whole = "N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Dm,Speed,,";
+    auto padded = [&](size_t length) { return whole + std::string(length - whole.size(), 'z'); };
+    enum Outcome { KEPT, ABSENT, MALFORMED };
+    const struct {
+        std::string line;
+        Outcome outcome;
+    } cases[] = {
+        {padded(1000), KEPT},  // 0: just under the limit
+        {padded(1001), KEPT},  // 1: at it
+        {padded(1002), KEPT},  // 2: over it: only the text after the last field is cut
+        {padded(3000), KEPT},
+        // 4: the word to remove runs past the cut.
+        {"N,N,N,WinIni,,windows,load," + std::string(1100, 'w'), ABSENT},
+        // 5: too few fields in what was read.
+        {"N,N,N,RegKey," + std::string(1100, 'k'), MALFORMED},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string section = "Long " + std::to_string(i);
+        Installed(section).AddRawEntry("SystemEdit", cases[i].line);
+        boxes().clear();
+        const int code = LoadEdits(UninstallFixture::Installed, section);
+        EXPECT_EQ(cases[i].outcome == MALFORMED ? UNINST_ALREADY_REPORTED : 0, code)
+            << "case " << i;
+        if (cases[i].outcome == MALFORMED) {
+            ASSERT_EQ(1u, boxes().size()) << "case " << i;
+            EXPECT_EQ("Couldn't load information about system edit 0 in package " + section +
+                          " from the uninstall data file.",
+                      boxes()[0])
+                << "case " << i;
+            continue;
+        }
+        EXPECT_TRUE(boxes().empty()) << "case " << i;
+        ASSERT_EQ(cases[i].outcome == KEPT ? 1u : 0u, editCount_) << "case " << i;
+        if (editCount_) {
+            EXPECT_STREQ("HKEY_CURRENT_USER\\Software\\Dm", edits_[0].section) << "case " << i;
+            EXPECT_STREQ("Speed", edits_[0].key) << "case " << i;
+        }
+        SystemEdit_FreeList(&edits_, &editCount_);
+    }
+}
+
 TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
 {
     const std::string cut(SYSTEM_EDIT_TEXT_SIZE, 'k');
@@ -110,8 +156,8 @@ TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
         .AddSystemEdit("N,N,N,IniFile,C:\\a.ini,Options,Speed,")
         // Within one file a repeated edit stays a record of its own.
         .AddSystemEdit("N,N,N,WinIni,,windows,load,dm.exe")
-        // A line longer than the reader takes would be cut: another key.
-        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\" + cut + ",,");
+        // A line whose last field runs past what the reader takes names another edit.
+        .AddSystemEdit("N,N,N,WinIni,,windows,load," + cut);
     Previous("pkg")
         .AddSystemEdit("Y,Y,Y,WININI,,WINDOWS,LOAD,DM.EXE")
         .AddSystemEdit("N,N,N,IniFile,C:\\b.ini,Options,Speed,")

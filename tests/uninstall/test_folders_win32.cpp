@@ -167,6 +167,54 @@ TEST_F(FolderTest, OnlyPresentFoldersNamedWholeAreKept)
     EXPECT_EQ(1u, folders_[0].exists);
 }
 
+// The reader takes 271 characters of a line.  A longer line still names its folder when
+// the path's own comma came before the cut; one whose path was cut names none; one too
+// short on fields in what was read is malformed and stops the load.
+TEST_F(FolderTest, LongLinesAreReadAsFarAsTheirNeededFields)
+{
+    const std::string present = suite.Path("Modules");
+    ASSERT_TRUE(suite.MakeFolder(present));
+    const std::string whole = "N,N," + present + ",";
+    auto padded = [&](size_t length) { return whole + std::string(length - whole.size(), 'z'); };
+    enum Outcome { KEPT, ABSENT, MALFORMED };
+    const struct {
+        std::string line;
+        Outcome outcome;
+    } cases[] = {
+        {padded(270), KEPT},  // 0: just under the limit
+        {padded(271), KEPT},  // 1: at it
+        {padded(272), KEPT},  // 2: over it: only the text after the path is cut
+        {padded(900), KEPT},
+        // 4: the path itself runs past the cut.
+        {"N,N," + present + "\\" + std::string(300, 'x'), ABSENT},
+        // 5-6: too few fields in what was read.
+        {"N" + std::string(300, 'x'), MALFORMED},
+        {"N," + std::string(300, 'x'), MALFORMED},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string section = "Long " + std::to_string(i);
+        Installed(section).AddRawEntry("Folder", cases[i].line);
+        boxes().clear();
+        const int code = LoadFolders(UninstallFixture::Installed, section.c_str());
+        EXPECT_EQ(cases[i].outcome == MALFORMED ? UNINST_ALREADY_REPORTED : 0, code)
+            << "case " << i;
+        if (cases[i].outcome == MALFORMED) {
+            ASSERT_EQ(1u, boxes().size()) << "case " << i;
+            EXPECT_EQ("Couldn't load information about folder 0 in package " + section +
+                          " from the uninstall data file.",
+                      boxes()[0])
+                << "case " << i;
+            continue;
+        }
+        EXPECT_TRUE(boxes().empty()) << "case " << i;
+        ASSERT_EQ(cases[i].outcome == KEPT ? 1u : 0u, folderCount_) << "case " << i;
+        if (folderCount_) {
+            EXPECT_EQ(present, folders_[0].path) << "case " << i;
+        }
+        UninstDir_FreeList(&folders_, &folderCount_);
+    }
+}
+
 TEST_F(FolderTest, AFolderInBothFilesIsSharedIfEitherSaysSoAndRemovedWholeOnlyIfBoth)
 {
     struct Spec {
