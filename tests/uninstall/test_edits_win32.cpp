@@ -109,37 +109,25 @@ TEST_F(SystemEditTest, LongLinesAreReadAsFarAsTheirNeededFields)
 {
     const std::string whole = "N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Dm,Speed,,";
     auto padded = [&](size_t length) { return whole + std::string(length - whole.size(), 'z'); };
-    enum Outcome { KEPT, ABSENT, MALFORMED };
     const struct {
         std::string line;
-        Outcome outcome;
+        LongLine outcome;
     } cases[] = {
-        {padded(1000), KEPT},  // 0: just under the limit
-        {padded(1001), KEPT},  // 1: at it
-        {padded(1002), KEPT},  // 2: over it: only the text after the last field is cut
-        {padded(3000), KEPT},
+        {padded(1000), LONG_LINE_KEPT},  // 0: just under the limit
+        {padded(1001), LONG_LINE_KEPT},  // 1: at it
+        {padded(1002), LONG_LINE_KEPT},  // 2: over it: only the text after the last field is cut
+        {padded(3000), LONG_LINE_KEPT},
         // 4: the word to remove runs past the cut.
-        {"N,N,N,WinIni,,windows,load," + std::string(1100, 'w'), ABSENT},
+        {"N,N,N,WinIni,,windows,load," + std::string(1100, 'w'), LONG_LINE_ABSENT},
         // 5: too few fields in what was read.
-        {"N,N,N,RegKey," + std::string(1100, 'k'), MALFORMED},
+        {"N,N,N,RegKey," + std::string(1100, 'k'), LONG_LINE_MALFORMED},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const std::string section = "Long " + std::to_string(i);
         Installed(section).AddRawEntry("SystemEdit", cases[i].line);
         boxes().clear();
         const int code = LoadEdits(UninstallFixture::Installed, section);
-        EXPECT_EQ(cases[i].outcome == MALFORMED ? UNINST_ALREADY_REPORTED : 0, code)
-            << "case " << i;
-        if (cases[i].outcome == MALFORMED) {
-            ASSERT_EQ(1u, boxes().size()) << "case " << i;
-            EXPECT_EQ("Couldn't load information about system edit 0 in package " + section +
-                          " from the uninstall data file.",
-                      boxes()[0])
-                << "case " << i;
-            continue;
-        }
-        EXPECT_TRUE(boxes().empty()) << "case " << i;
-        ASSERT_EQ(cases[i].outcome == KEPT ? 1u : 0u, editCount_) << "case " << i;
+        ExpectLongLineLoad(cases[i].outcome, code, editCount_, "system edit", section, i);
         if (editCount_) {
             EXPECT_STREQ("HKEY_CURRENT_USER\\Software\\Dm", edits_[0].section) << "case " << i;
             EXPECT_STREQ("Speed", edits_[0].key) << "case " << i;

@@ -176,38 +176,26 @@ TEST_F(FolderTest, LongLinesAreReadAsFarAsTheirNeededFields)
     ASSERT_TRUE(suite.MakeFolder(present));
     const std::string whole = "N,N," + present + ",";
     auto padded = [&](size_t length) { return whole + std::string(length - whole.size(), 'z'); };
-    enum Outcome { KEPT, ABSENT, MALFORMED };
     const struct {
         std::string line;
-        Outcome outcome;
+        LongLine outcome;
     } cases[] = {
-        {padded(270), KEPT},  // 0: just under the limit
-        {padded(271), KEPT},  // 1: at it
-        {padded(272), KEPT},  // 2: over it: only the text after the path is cut
-        {padded(900), KEPT},
+        {padded(270), LONG_LINE_KEPT},  // 0: just under the limit
+        {padded(271), LONG_LINE_KEPT},  // 1: at it
+        {padded(272), LONG_LINE_KEPT},  // 2: over it: only the text after the path is cut
+        {padded(900), LONG_LINE_KEPT},
         // 4: the path itself runs past the cut.
-        {"N,N," + present + "\\" + std::string(300, 'x'), ABSENT},
+        {"N,N," + present + "\\" + std::string(300, 'x'), LONG_LINE_ABSENT},
         // 5-6: too few fields in what was read.
-        {"N" + std::string(300, 'x'), MALFORMED},
-        {"N," + std::string(300, 'x'), MALFORMED},
+        {"N" + std::string(300, 'x'), LONG_LINE_MALFORMED},
+        {"N," + std::string(300, 'x'), LONG_LINE_MALFORMED},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const std::string section = "Long " + std::to_string(i);
         Installed(section).AddRawEntry("Folder", cases[i].line);
         boxes().clear();
         const int code = LoadFolders(UninstallFixture::Installed, section.c_str());
-        EXPECT_EQ(cases[i].outcome == MALFORMED ? UNINST_ALREADY_REPORTED : 0, code)
-            << "case " << i;
-        if (cases[i].outcome == MALFORMED) {
-            ASSERT_EQ(1u, boxes().size()) << "case " << i;
-            EXPECT_EQ("Couldn't load information about folder 0 in package " + section +
-                          " from the uninstall data file.",
-                      boxes()[0])
-                << "case " << i;
-            continue;
-        }
-        EXPECT_TRUE(boxes().empty()) << "case " << i;
-        ASSERT_EQ(cases[i].outcome == KEPT ? 1u : 0u, folderCount_) << "case " << i;
+        ExpectLongLineLoad(cases[i].outcome, code, folderCount_, "folder", section, i);
         if (folderCount_) {
             EXPECT_EQ(present, folders_[0].path) << "case " << i;
         }
