@@ -386,7 +386,13 @@ StepResult ReplaceAtRestart(Run& run, const std::string& source, const std::stri
     CopyResult copied = CopyInBlocks(run, source, temp);
     if (copied == COPY_CANCELLED)
         return STEP_CANCELLED;
-    if (copied != COPY_DONE || !ReplaceFileOnReboot(destination.c_str(), temp))
+    // The library's delayed move is made for deletions and leaves a file that is there
+    // at the restart in place; a replacement asks the platform to replace it, and falls
+    // back on the library where delayed moves are not supported.
+    if (copied != COPY_DONE ||
+        (!MoveFileExA(temp, destination.c_str(),
+                      MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) &&
+         !ReplaceFileOnReboot(destination.c_str(), temp)))
         return Fail(run, "cannot replace " + destination);
     run.restartNeeded = true;
     return STEP_OK;
