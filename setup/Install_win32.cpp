@@ -653,15 +653,15 @@ StepResult UseAsScreenSaver(Run& run, const SetupPkg& package, const SetupFile& 
     const std::string value = ShortForm(saver);
     if (!SetProfileKey(run, "system.ini", "boot", "SCRNSAVE.EXE", value))
         return Fail(run, "cannot choose the screen saver");
-    // Recorded as the word of a "system.ini" line, so that the uninstaller takes the
-    // line away only while it still names this saver, and the section with it when
-    // nothing else is left in it.
+    // Recorded as the key of an INI file: the uninstaller keeps the lines of [boot] and
+    // takes only a word out of them, which would leave the key behind with no saver.
     SetupEdit edit;
-    edit.kind = EDITKIND_SYSTEMINI;
-    const char* fields[] = {"N", "N", "N", "SystemIni", "", "boot", "SCRNSAVE.EXE", ""};
+    edit.kind = EDITKIND_INIFILE;
+    const char* fields[] = {"N", "N", "N", "IniFile", "", "boot", "SCRNSAVE.EXE", ""};
     for (int i = 0; i < EDIT_FIELD_COUNT; ++i)
         edit.fields[i] = fields[i];
-    DataFile_AddEntry(run.record, package.section, DATA_SYSTEM_EDIT, EditEntry(edit, "", value));
+    DataFile_AddEntry(run.record, package.section, DATA_SYSTEM_EDIT,
+                      EditEntry(edit, "system.ini", value));
 
     // The activation lands in the user's desktop settings; its value is kept as it was so
     // that a rollback leaves no trace of it.
