@@ -14,41 +14,11 @@
 #include <vector>
 
 #include "test_process_win32.h"
+#include "uidriver_win32.h"
 
 namespace {
 
 const char kSaverKey[] = "Software\\Duskmere\\Saver";
-
-struct SaverWindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK NoteSaverWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<SaverWindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64];
-    if (owner == search->processId && GetClassNameA(window, name, sizeof name) &&
-        lstrcmpA(name, "WindowsScreenSaverClass") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindSaverWindow(DWORD processId)
-{
-    for (int i = 0; i < 300; ++i) {
-        SaverWindowSearch search = {processId, nullptr};
-        EnumWindows(NoteSaverWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(50);
-    }
-    return nullptr;
-}
 
 // One run at the given rate; false when the saver could not be run.
 bool Measure(const char* saver, DWORD steps, int seconds)
@@ -61,7 +31,8 @@ bool Measure(const char* saver, DWORD steps, int seconds)
         fprintf(stderr, "bench_saver_cpu: cannot start %s (error %lu)\n", saver, GetLastError());
         return false;
     }
-    HWND window = FindSaverWindow(process.id());
+    UiWindowQuery query = {"WindowsScreenSaverClass", nullptr, process.id(), 0, 0};
+    HWND window = Ui_FindTopWindow(&query, 15000);
     bool ok = window != nullptr;
     if (ok) {
         Sleep(1000);  // past the start-up and the first frames
