@@ -3,7 +3,7 @@
 
 dm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 dm_jobs=$(nproc)
-# Sessions that work side by side keep build trees of their own under DM_BUILD_ROOT.
+# The three trees live in build/ unless DM_BUILD_ROOT names another folder.
 dm_build_root=${DM_BUILD_ROOT:-$dm_root/build}
 
 dm_configure() {
