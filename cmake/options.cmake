@@ -84,21 +84,32 @@ function(dm_native_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# A Win32 GoogleTest executable that CTest runs under Wine.  Further runs of the same
-# executable with another Unix locale (Wine takes the user language and ANSI code page
-# from it) are added with dm_wine_test_locale.
+# A Win32 GoogleTest executable whose cases CTest runs one by one under Wine, each in a
+# process of its own, so that every case shows its time and cases run side by side.
+# SERIAL: the cases share what is the whole machine's (the foreground, the screen, the
+# session), so each runs alone, apart from every other test.  SHARED FILTER (a GoogleTest
+# filter): those cases share state of the prefix with one another and never run at the
+# same time, but beside other tests.  FIXTURES_REQUIRED names a ctest fixture that every
+# case needs.  Further runs of the same executable with another Unix locale (Wine takes
+# the user language and ANSI code page from it) are added with dm_wine_test_locale and
+# inherit all of these.
 function(dm_wine_test name)
   if(NOT DM_WIN32)
     return()
   endif()
-  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "SHARED;FIXTURES_REQUIRED" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 300)
+  set(properties "TIMEOUT 300")
   if(T_SERIAL)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+    string(APPEND properties " RUN_SERIAL ON")
   endif()
+  if(T_FIXTURES_REQUIRED)
+    string(APPEND properties " FIXTURES_REQUIRED ${T_FIXTURES_REQUIRED}")
+  endif()
+  set_target_properties(${name} PROPERTIES DM_CASE_PROPERTIES "${properties}"
+                                           DM_SHARED_CASES "${T_SHARED}")
+  dm_wine_cases(${name} "" "" "LABELS wine")
 endfunction()
 
 # Runs an existing Wine test executable again under LOCALE, limited to the cases that
@@ -108,10 +119,52 @@ function(dm_wine_test_locale name locale filter)
     return()
   endif()
   string(REGEX REPLACE "\\..*$" "" short ${locale})
-  set(test_name ${name}.${short})
-  add_test(NAME ${test_name} COMMAND ${name} --gtest_filter=${filter})
-  set_tests_properties(${test_name} PROPERTIES
-    LABELS "wine;locale" TIMEOUT 300 ENVIRONMENT "LC_ALL=${locale}")
+  dm_wine_cases(${name} ${short} "${filter}"
+                "LABELS \"wine;locale\" ENVIRONMENT \"LC_ALL=${locale}\"")
+endfunction()
+
+# The regular expression over "Suite.Case" that a GoogleTest filter of positive
+# patterns stands for.
+function(dm_filter_regex filter out_var)
+  if(filter STREQUAL "")
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE "." "\\." regex "${filter}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  string(REPLACE "?" "." regex "${regex}")
+  string(REPLACE ":" "|" regex "${regex}")
+  set(${out_var} "^(${regex})$" PARENT_SCOPE)
+endfunction()
+
+# Registers one run of the cases of NAME: ctest lists them when it reads the tests, inside
+# the sandbox (cmake/discover-wine-cases.cmake), since the program runs only there.  RUN
+# tells runs of one program apart ("" for the plain run), FILTER chooses the cases and
+# PROPERTIES adds to those the program's registration gave.
+function(dm_wine_cases name run filter properties)
+  get_target_property(base ${name} DM_CASE_PROPERTIES)
+  get_target_property(shared ${name} DM_SHARED_CASES)
+  dm_filter_regex("${shared}" shared_regex)
+  set(prefix "${name}.")
+  set(file_base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  if(run)
+    string(APPEND prefix "${run}.")
+    string(APPEND file_base ".${run}")
+  endif()
+  set(registration "${file_base}-cases-include.cmake")
+  file(GENERATE OUTPUT "${registration}" CONTENT
+"set(dm_exe [==[$<TARGET_FILE:${name}>]==])
+set(dm_emulator [==[${PROJECT_SOURCE_DIR}/tests/support/wine-exec]==])
+set(dm_prefix [==[${prefix}]==])
+set(dm_filter [==[${filter}]==])
+set(dm_properties [==[${base} ${properties}]==])
+set(dm_shared [==[${shared_regex}]==])
+set(dm_lock [==[${name}-shared]==])
+set(dm_cases_file [==[${file_base}-cases.cmake]==])
+set(dm_registration [==[${registration}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/discover-wine-cases.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${registration}")
 endfunction()
 
 # A libFuzzer target over portable code.
