@@ -15,9 +15,9 @@
 #include <string>
 
 #include "bench_harness_win32.h"
-#include "package.h"
+#include "package_win32.h"
 #include "test_scratch_win32.h"
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

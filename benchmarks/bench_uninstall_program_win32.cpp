@@ -14,7 +14,7 @@
 #include <string>
 
 #include "resource.h"
-#include "uidriver.h"
+#include "uidriver_win32.h"
 
 namespace {
 

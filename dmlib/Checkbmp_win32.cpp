@@ -3,7 +3,7 @@
 #define OEMRESOURCE
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which button of a radio group is checked.
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 int GetCheckedRadioButton(HWND dialog, int firstId, int count)
 {

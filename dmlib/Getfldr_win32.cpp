@@ -3,7 +3,7 @@
 
 #include <shlobj.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 BOOL BrowseForFolder(HWND owner, const char* title, char* out, int outSize)
 {

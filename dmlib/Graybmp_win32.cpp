@@ -1,7 +1,7 @@
 // A grayed copy of a bitmap: every other pixel, in a checkerboard, turned black.
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <stdlib.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 IniSectionList* IniFile_ReadSection(const char* fileName, const char* sectionName)
 {

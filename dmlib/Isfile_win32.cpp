@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 int IsFile(const char* path)
 {

@@ -1,7 +1,7 @@
 // Whether a node can be read at an address, asked of the platform.
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 int ListNode_IsValid(const void* node)
 {

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 void FreeItemIDList(struct _ITEMIDLIST* itemList)
 {

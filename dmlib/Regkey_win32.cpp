@@ -1,7 +1,7 @@
 // Root names, and reading and writing values below a root key.
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 HKEY GetMasterKeyFromString(const char* name)
 {

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 // 1 when the shell knows the folder, even when it has no path in the file system (then
 // out is not written).

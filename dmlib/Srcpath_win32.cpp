@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 int GetModulePath(HMODULE module, char* out, int outSize)
 {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 // Names that begin with a dot ("." and "..", and any other such name) are never content.
 int IsDirEmpty(const char* path)

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 // path may hold wildcards; the first entry that matches gives the size, and a folder
 // gives 0.  Only the low 32 bits are kept, as the callers store sizes in 32 bits.

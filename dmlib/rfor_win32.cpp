@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
 // The display module's entry: the host's messages on one side, the skyline on the other.
 // One loaded copy drives one animation, so all state is module-global.
 #include "gdisurface_win32.h"
-#include "hostrecord.h"
+#include "moduleentry.h"
 #include "skyline.h"
 
 #include <windows.h>
 
 #include <ctime>
-
-extern "C" int __stdcall Module(const HostRecord* record);
 
 namespace {
 
@@ -149,7 +147,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 }
 
 // Every message answers 0: the host has no way to learn of a failure.
-extern "C" int __stdcall Module(const HostRecord* record)
+extern "C" int MODULE_ENTRY_CALL Module(const HostRecord* record)
 {
     TakeThreadRandomState();
     g_module.record = record;

@@ -8,11 +8,11 @@
 #include <objbase.h>
 
 #include "Addrem.h"
-#include "Pkgdlg.h"
+#include "Pkgdlg_win32.h"
 #include "Restart.h"
-#include "dmlib.h"
-#include "package.h"
-#include "uninstall.h"
+#include "dmlib_win32.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

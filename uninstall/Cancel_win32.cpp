@@ -3,7 +3,7 @@
 // answer and nothing is removed while the user is still deciding.
 #include <windows.h>
 
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

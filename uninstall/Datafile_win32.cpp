@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "package.h"
+#include "package_win32.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The text of the self-deletion batch.
+#include <stdio.h>
 #include <string.h>
 
 #include "Delexebf.h"
@@ -112,20 +113,25 @@ int DelusBat_FolderOf(const char* programPath, char* out, int outSize)
     return 1;
 }
 
-int DelusBat_PathAtRootOf(const char* path, char* out, int outSize)
+int DelusBat_PathAtRootOf(const char* path, unsigned number, char* out, int outSize)
 {
     if (!out || outSize <= 0)
         return 0;
     out[0] = '\0';
-    if (!path)
+    if (!path || number >= DELUS_BAT_NAMES)
         return 0;
     char drive[DM_MAX_PATH];
     GetDriveFromPath(path, drive);
     if (drive[0] == '\0')
         return 0;
-    size_t length = strlen(drive) + 1 + strlen(DELUS_BAT_NAME);
+    char name[sizeof DELUS_BAT_NAME + 8];
+    if (number == 0)
+        strcpy(name, DELUS_BAT_NAME);
+    else
+        snprintf(name, sizeof name, "delus%u.bat", number);
+    size_t length = strlen(drive) + 1 + strlen(name);
     if (length >= (size_t)outSize)
         return 0;
-    BuildPathFromDirAndFname(drive, DELUS_BAT_NAME, out, outSize);
+    BuildPathFromDirAndFname(drive, name, out, outSize);
     return 1;
 }

@@ -18,9 +18,13 @@ int DelusBat_FormatText(const char* programPath, const char* programFolder, cons
 // has no backslash or the folder does not fit.
 int DelusBat_FolderOf(const char* programPath, char* out, int outSize);
 
-// "delus.bat" at the root of the drive or share of path ("C:\delus.bat",
-// "\\server\share\delus.bat").  0 when path names no drive or share.
-int DelusBat_PathAtRootOf(const char* path, char* out, int outSize);
+// The batch's name number (0 to DELUS_BAT_NAMES - 1) at the root of the drive or share
+// of path: "delus.bat" for 0, "delus1.bat" for 1, ... ("C:\delus.bat",
+// "\\server\share\delus2.bat").  A file of the first name may be another program's, so
+// the batch takes the first name that is free.  0 when path names no drive or share, or
+// number is out of range.
+enum { DELUS_BAT_NAMES = 100 };
+int DelusBat_PathAtRootOf(const char* path, unsigned number, char* out, int outSize);
 
 #ifdef _WINDOWS_
 void DeleteExecutableBF(void);

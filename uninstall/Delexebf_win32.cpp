@@ -6,7 +6,7 @@
 
 #include "Addrem.h"
 #include "Delexebf.h"
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 
@@ -60,42 +60,62 @@ bool ConvertToOem(const char* text, char* out, int outSize)
     return ok;
 }
 
-// Writes the batch for the program at batchPath.  False when it cannot be written
-// there; *refused is set when the text itself cannot be written safely anywhere.
-bool WriteBatch(const char* batchPath, const char* program, const char* folder, bool* refused)
+enum BatchWrite {
+    BATCH_WRITTEN,
+    BATCH_NAME_TAKEN,  // something of that name is there already, and stays
+    BATCH_NOT_WRITABLE,
+    BATCH_REFUSED,  // the text itself cannot be written safely anywhere
+};
+
+// Writes the batch for the program as a new file at batchPath; a file or folder of that
+// name is never touched.
+BatchWrite WriteBatch(const char* batchPath, const char* program, const char* folder)
 {
     char text[kBatchTextSize];
     char oemText[kBatchTextSize];
     if (!DelusBat_FormatText(program, folder, batchPath, text, sizeof text) ||
-        !ConvertToOem(text, oemText, sizeof oemText)) {
-        *refused = true;
-        return false;
-    }
-    HANDLE file = CreateFileA(batchPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        !ConvertToOem(text, oemText, sizeof oemText))
+        return BATCH_REFUSED;
+    HANDLE file = CreateFileA(batchPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return GetFileAttributesA(batchPath) != INVALID_FILE_ATTRIBUTES ? BATCH_NAME_TAKEN
+                                                                        : BATCH_NOT_WRITABLE;
     DWORD length = (DWORD)strlen(oemText);
     DWORD written = 0;
     BOOL ok = WriteFile(file, oemText, length, &written, nullptr) && written == length;
     CloseHandle(file);
     if (!ok)
-        DeleteFileA(batchPath);
-    return ok != FALSE;
+        DeleteFileA(batchPath);  // the file this call created, and no other
+    return ok ? BATCH_WRITTEN : BATCH_NOT_WRITABLE;
+}
+
+// The batch goes to the first free name at the root of the drive of path.
+BatchWrite WriteBatchAtRootOf(const char* path, const char* program, const char* folder,
+                              char* batchPath)
+{
+    for (unsigned number = 0; number < DELUS_BAT_NAMES; ++number) {
+        if (!DelusBat_PathAtRootOf(path, number, batchPath, DM_MAX_PATH))
+            return BATCH_NOT_WRITABLE;
+        const BatchWrite result = WriteBatch(batchPath, program, folder);
+        if (result != BATCH_NAME_TAKEN)
+            return result;
+    }
+    return BATCH_NOT_WRITABLE;
 }
 
 // The batch goes to the root of the current drive, or of the program's drive when the
 // current one cannot take it (a CD, a share without write access).
 bool PlaceBatch(const char* program, const char* folder, char* batchPath)
 {
-    bool refused = false;
-    DWORD length = GetFullPathNameA("\\" DELUS_BAT_NAME, DM_MAX_PATH, batchPath, nullptr);
-    if (length != 0 && length < DM_MAX_PATH && WriteBatch(batchPath, program, folder, &refused))
-        return true;
-    if (refused)
-        return false;
-    return DelusBat_PathAtRootOf(program, batchPath, DM_MAX_PATH) &&
-        WriteBatch(batchPath, program, folder, &refused);
+    char currentRoot[DM_MAX_PATH];
+    DWORD length = GetFullPathNameA("\\", DM_MAX_PATH, currentRoot, nullptr);
+    if (length != 0 && length < DM_MAX_PATH) {
+        const BatchWrite result = WriteBatchAtRootOf(currentRoot, program, folder, batchPath);
+        if (result != BATCH_NOT_WRITABLE)
+            return result == BATCH_WRITTEN;
+    }
+    return WriteBatchAtRootOf(program, program, folder, batchPath) == BATCH_WRITTEN;
 }
 
 // Starts the batch suspended at idle priority; the program, raised, ends long before

@@ -3,8 +3,8 @@
 // from a wrong place.
 #include <windows.h>
 
-#include "dmlib.h"
-#include "uninstall.h"
+#include "dmlib_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

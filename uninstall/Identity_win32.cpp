@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "package.h"
+#include "package_win32.h"
 
 namespace {
 

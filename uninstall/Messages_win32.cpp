@@ -5,8 +5,8 @@
 
 #include <stdarg.h>
 
-#include "dmlib.h"
-#include "uninstall.h"
+#include "dmlib_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

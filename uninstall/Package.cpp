@@ -9,21 +9,15 @@ namespace {
 
 const int kMaxPathLength = DM_MAX_PATH - 1;
 
-// The first place in text where token stands as a whole path component: at the start or
-// right after a backslash, and followed by a backslash or the end.  A token inside a
-// name ("DMBase.dll") is no token.
-const char* FindTokenComponent(const char* text, const char* token)
+// Whether text begins with token as a whole path component, followed by a backslash or
+// the end.  A token inside a name ("DMBase.dll") is no token, and neither is one further
+// on: a path that begins with a drive or a backslash names its place itself, and profile
+// paths hold "Windows" and "System" folders of their own ("...\Microsoft\Windows\SendTo").
+bool BeginsWithToken(const char* text, const char* token)
 {
     const size_t tokenLength = strlen(token);
-    bool componentStart = true;
-    for (const char* p = text; *p != '\0'; p = DmText_Next(p)) {
-        if (componentStart && strncmp(p, token, tokenLength) == 0 &&
-            (p[tokenLength] == '\\' || p[tokenLength] == '\0')) {
-            return p;
-        }
-        componentStart = *p == '\\' && !DmText_IsLeadByte(static_cast<unsigned char>(*p));
-    }
-    return nullptr;
+    return strncmp(text, token, tokenLength) == 0 &&
+        (text[tokenLength] == '\\' || text[tokenLength] == '\0');
 }
 
 uint32_t SumOwnFileSizes(const UninstPkg* package)
@@ -90,8 +84,7 @@ int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, cons
     const bool marked = path[0] == '@';
     const char* text = marked ? path + 1 : path;
     for (const Token& token : tokens) {
-        const char* found = FindTokenComponent(text, token.word);
-        if (!found)
+        if (!BeginsWithToken(text, token.word))
             continue;
         char folder[DM_MAX_PATH];
         if (!token.folder || strlen(token.folder) >= sizeof folder)
@@ -101,7 +94,7 @@ int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, cons
         // Without its folder the path would begin at the root of the current drive.
         if (folder[0] == '\0')
             return 0;
-        const char* rest = found + strlen(token.word);
+        const char* rest = text + strlen(token.word);
         const size_t length = (marked ? 1 : 0) + strlen(folder) + strlen(rest);
         if (length > static_cast<size_t>(kMaxPathLength) || length > static_cast<size_t>(size - 1))
             return 0;
@@ -334,97 +327,6 @@ uint32_t UninstEntry_ParseCount(const char* text)
     for (; *p >= '0' && *p <= '9'; ++p)
         value = value * 10u + static_cast<uint32_t>(*p - '0');
     return negative ? 0u - value : value;
-}
-
-int UninstArray_GrowBytes(void** array, uint32_t* capacity, uint32_t count, size_t recordSize)
-{
-    if (count < *capacity)
-        return 1;
-    const uint64_t wanted = *capacity < 8 ? 8 : static_cast<uint64_t>(*capacity) * 2;
-    const uint64_t bytes = wanted * recordSize;
-    if (wanted > UINT32_MAX || bytes > SIZE_MAX || wanted <= count)
-        return 0;
-    void* grown = realloc(*array, static_cast<size_t>(bytes));
-    if (!grown)
-        return 0;
-    memset(static_cast<char*>(grown) + static_cast<size_t>(*capacity) * recordSize, 0,
-           static_cast<size_t>(wanted - *capacity) * recordSize);
-    *array = grown;
-    *capacity = static_cast<uint32_t>(wanted);
-    return 1;
-}
-
-// ---------------------------------------------------------------------------------
-// Hashing
-
-uint32_t UninstText_HashNoCase(const char* text, uint32_t seed)
-{
-    // FNV-1a.  A character outside ASCII may equal another spelling of it without regard
-    // to case (a full-width letter, an accented capital), so it adds only a marker.
-    uint32_t hash = 2166136261u ^ seed;
-    for (const char* p = text; *p != '\0'; p = DmText_Next(p)) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x80 || DmText_IsLeadByte(c))
-            c = 0x80;
-        else if (c >= 'a' && c <= 'z')
-            c = static_cast<unsigned char>(c - 'a' + 'A');
-        hash = (hash ^ c) * 16777619u;
-    }
-    return hash;
-}
-
-int UninstHashIndex_Init(UninstHashIndex* index, uint32_t count)
-{
-    memset(index, 0, sizeof *index);
-    uint32_t slotCount = 16;
-    while (slotCount / 2 < count) {
-        if (slotCount > (1u << 30))
-            return 0;
-        slotCount *= 2;
-    }
-    index->slots = static_cast<uint32_t*>(calloc(slotCount, sizeof(uint32_t)));
-    index->hashes = static_cast<uint32_t*>(calloc(slotCount, sizeof(uint32_t)));
-    if (!index->slots || !index->hashes) {
-        UninstHashIndex_Free(index);
-        return 0;
-    }
-    index->slotCount = slotCount;
-    return 1;
-}
-
-void UninstHashIndex_Add(UninstHashIndex* index, uint32_t hash, uint32_t record)
-{
-    if (index->slotCount == 0)
-        return;
-    const uint32_t mask = index->slotCount - 1;
-    uint32_t slot = hash & mask;
-    while (index->slots[slot] != 0)
-        slot = (slot + 1) & mask;
-    index->slots[slot] = record + 1;
-    index->hashes[slot] = hash;
-}
-
-uint32_t UninstHashIndex_Next(const UninstHashIndex* index, uint32_t hash, uint32_t* cursor)
-{
-    if (index->slotCount == 0)
-        return UINT32_MAX;
-    const uint32_t mask = index->slotCount - 1;
-    // The table is never more than half full, so a probe always meets a free slot.
-    for (;;) {
-        const uint32_t slot = (hash + *cursor) & mask;
-        if (index->slots[slot] == 0)
-            return UINT32_MAX;
-        ++*cursor;
-        if (index->hashes[slot] == hash)
-            return index->slots[slot] - 1;
-    }
-}
-
-void UninstHashIndex_Free(UninstHashIndex* index)
-{
-    free(index->slots);
-    free(index->hashes);
-    memset(index, 0, sizeof *index);
 }
 
 // ---------------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 
 #include <new>
 
-#include "package.h"
-#include "uninstall.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

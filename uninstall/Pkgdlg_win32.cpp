@@ -5,8 +5,8 @@
 
 #include <string.h>
 
-#include "Pkgdlg.h"
-#include "uninstall.h"
+#include "Pkgdlg_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

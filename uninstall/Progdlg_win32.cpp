@@ -6,7 +6,7 @@
 
 #include <process.h>
 
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

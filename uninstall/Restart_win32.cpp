@@ -4,9 +4,9 @@
 #include "Addrem.h"
 #include "Delexebf.h"
 #include "Restart.h"
-#include "dmlib.h"
-#include "package.h"
-#include "uninstall.h"
+#include "dmlib_win32.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

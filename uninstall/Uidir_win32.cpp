@@ -5,9 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "entries.h"
-#include "package.h"
-#include "uninstall.h"
+#include "entries_win32.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

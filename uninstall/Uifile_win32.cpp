@@ -3,137 +3,24 @@
 // restart.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <shlobj.h>
 #include <string.h>
 
-#include "package.h"
-#include "uninstall.h"
+#include "Shortcutmap_win32.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 
 const int kFileLineSize = 2002;  // 2001 characters
-const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
-// ---------------------------------------------------------------------------------
-// The progress bar
-
-struct ProgressGauge {
-    int depth;
-    HWND bar;
-    uint32_t range;
-    uint32_t width;
-    uint32_t unit;  // pixels per step the bar draws: 1, or a whole block
-    uint32_t lastSent;
-    uint32_t lastSeen;
-    bool anySent;
-    bool pending;
-};
-ProgressGauge g_gauge;
-
-// What the bar draws for a position: the pixels filled, or for a bar of blocks the
-// blocks begun (a block is drawn whole once the fill reaches into it).
-uint32_t DrawnSteps(uint32_t position)
-{
-    if (g_gauge.range == 0)
-        return 0;
-    if (position > g_gauge.range)
-        position = g_gauge.range;
-    const uint32_t filled =
-        static_cast<uint32_t>(static_cast<uint64_t>(position) * g_gauge.width / g_gauge.range);
-    return (filled + g_gauge.unit - 1) / g_gauge.unit;
-}
-
-void SendPosition(uint32_t position)
-{
-    ProgDlg_SetProgressPos(static_cast<int>(position));
-    g_gauge.lastSent = position;
-    g_gauge.anySent = true;
-    g_gauge.pending = false;
-}
-
-// ---------------------------------------------------------------------------------
-// Shortcuts of one removal: the four folders listed once, each shortcut resolved once,
-// found by target.
-
-struct Shortcut {
-    char link[DM_MAX_PATH];
-    char target[DM_MAX_PATH];
-};
-
-struct ShortcutMap {
-    bool built;
-    Shortcut* shortcuts;
-    uint32_t count;
-    uint32_t capacity;
-    UninstHashIndex byTarget;
-};
-
-// ---------------------------------------------------------------------------------
-// The platform's shared-file counts, read once per removal.
-
-struct SharedCount {
-    char name[DM_MAX_PATH];  // the value's own name
-    DWORD count;
-};
-
-struct SharedCounts {
-    bool read;
-    SharedCount* counts;
-    uint32_t count;
-    uint32_t capacity;
-    UninstHashIndex byPath;  // by the value's name and by its long form
-};
 
 struct FileRemoval {
     int depth;
     char startMenuFolder[DM_MAX_PATH];
     bool hasStartMenuFolder;
-    ShortcutMap shortcuts;
-    SharedCounts shared;
+    UninstShortcutMap shortcuts;
 };
 FileRemoval g_removal;
-
-void AddShortcut(const char* link, const char* target, void* context)
-{
-    ShortcutMap* map = static_cast<ShortcutMap*>(context);
-    if (!UninstArray_Grow(&map->shortcuts, &map->capacity, map->count))
-        return;
-    Shortcut* shortcut = &map->shortcuts[map->count++];
-    DmText_Copy(shortcut->link, link, sizeof shortcut->link);
-    DmText_Copy(shortcut->target, target, sizeof shortcut->target);
-}
-
-void BuildShortcutMap(ShortcutMap* map, const char* startMenuFolder)
-{
-    map->built = true;
-    ForEachShortcutToCheck(startMenuFolder, AddShortcut, map);
-    if (!UninstHashIndex_Init(&map->byTarget, map->count))
-        return;
-    for (uint32_t i = 0; i < map->count; ++i)
-        UninstHashIndex_Add(&map->byTarget, UninstText_HashNoCase(map->shortcuts[i].target, 0), i);
-}
-
-void DeleteShortcutsFromMap(ShortcutMap* map, const char* target)
-{
-    const uint32_t hash = UninstText_HashNoCase(target, 0);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(&map->byTarget, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(&map->byTarget, hash, &cursor)) {
-        Shortcut* shortcut = &map->shortcuts[i];
-        if (shortcut->link[0] != '\0' && lstrcmpiA(shortcut->target, target) == 0) {
-            DeleteFileA(shortcut->link);
-            shortcut->link[0] = '\0';
-        }
-    }
-}
-
-void FreeShortcutMap(ShortcutMap* map)
-{
-    free(map->shortcuts);
-    UninstHashIndex_Free(&map->byTarget);
-    memset(map, 0, sizeof *map);
-}
 
 void DeleteShortcuts(const char* startMenuFolder, const char* target)
 {
@@ -144,164 +31,8 @@ void DeleteShortcuts(const char* startMenuFolder, const char* target)
         return;
     }
     if (!g_removal.shortcuts.built)
-        BuildShortcutMap(&g_removal.shortcuts, g_removal.startMenuFolder);
-    DeleteShortcutsFromMap(&g_removal.shortcuts, target);
-}
-
-// ---------------------------------------------------------------------------------
-// Shared-file counts
-
-void IndexSharedName(SharedCounts* shared, const char* name, uint32_t record)
-{
-    UninstHashIndex_Add(&shared->byPath, UninstText_HashNoCase(name, 0), record);
-}
-
-void ReadSharedCounts(SharedCounts* shared)
-{
-    shared->read = true;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
-        return;
-    for (DWORD i = 0;; ++i) {
-        if (!UninstArray_Grow(&shared->counts, &shared->capacity, shared->count))
-            break;
-        SharedCount* entry = &shared->counts[shared->count];
-        DWORD nameSize = DM_MAX_PATH;
-        DWORD type = 0;
-        DWORD value = 0;
-        DWORD valueSize = sizeof value;
-        LONG result = RegEnumValueA(key, i, entry->name, &nameSize, nullptr, &type,
-                                    reinterpret_cast<BYTE*>(&value), &valueSize);
-        if (result == ERROR_NO_MORE_ITEMS)
-            break;
-        if (result != ERROR_SUCCESS || type != REG_DWORD || valueSize != sizeof value)
-            continue;
-        entry->count = value;
-        ++shared->count;
-    }
-    RegCloseKey(key);
-    if (!UninstHashIndex_Init(&shared->byPath, shared->count * 2))
-        return;
-    for (uint32_t i = 0; i < shared->count; ++i) {
-        IndexSharedName(shared, shared->counts[i].name, i);
-        char longForm[DM_MAX_PATH];
-        DWORD length = GetLongPathNameA(shared->counts[i].name, longForm, DM_MAX_PATH);
-        if (length > 0 && length < DM_MAX_PATH && lstrcmpiA(longForm, shared->counts[i].name) != 0)
-            IndexSharedName(shared, longForm, i);
-    }
-}
-
-const SharedCount* FindSharedCountIn(const SharedCounts* shared, const char* path)
-{
-    const uint32_t hash = UninstText_HashNoCase(path, 0);
-    uint32_t cursor = 0;
-    for (uint32_t i = UninstHashIndex_Next(&shared->byPath, hash, &cursor); i != UINT32_MAX;
-         i = UninstHashIndex_Next(&shared->byPath, hash, &cursor)) {
-        const SharedCount* entry = &shared->counts[i];
-        char longForm[DM_MAX_PATH];
-        if (lstrcmpiA(entry->name, path) == 0)
-            return entry;
-        DWORD length = GetLongPathNameA(entry->name, longForm, DM_MAX_PATH);
-        if (length > 0 && length < DM_MAX_PATH && lstrcmpiA(longForm, path) == 0)
-            return entry;
-    }
-    return nullptr;
-}
-
-// The value that counts path, by any of its spellings; its name goes to valueName.
-bool FindSharedCount(const char* path, char* valueName, DWORD* count)
-{
-    char longForm[DM_MAX_PATH];
-    if (g_removal.depth > 0) {
-        if (!g_removal.shared.read)
-            ReadSharedCounts(&g_removal.shared);
-        if (g_removal.shared.count == 0)
-            return false;
-        // The counts are indexed by their names' long forms too, so only a path given in
-        // short form needs its own long form.
-        const SharedCount* entry = FindSharedCountIn(&g_removal.shared, path);
-        if (!entry && FindCharacter(path, '~')) {
-            DWORD length = GetLongPathNameA(path, longForm, DM_MAX_PATH);
-            if (length > 0 && length < DM_MAX_PATH)
-                entry = FindSharedCountIn(&g_removal.shared, longForm);
-        }
-        if (!entry)
-            return false;
-        lstrcpynA(valueName, entry->name, DM_MAX_PATH);
-        *count = entry->count;
-        return true;
-    }
-    DWORD length = GetLongPathNameA(path, longForm, DM_MAX_PATH);
-    const bool hasLongForm = length > 0 && length < DM_MAX_PATH;
-    char shortForm[DM_MAX_PATH];
-    length = GetShortPathNameA(path, shortForm, DM_MAX_PATH);
-    const bool hasShortForm = length > 0 && length < DM_MAX_PATH;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
-        return false;
-    const char* names[] = {path, hasLongForm ? longForm : nullptr,
-                           hasShortForm ? shortForm : nullptr};
-    bool found = false;
-    for (const char* name : names) {
-        DWORD type = 0;
-        DWORD value = 0;
-        DWORD size = sizeof value;
-        if (name &&
-            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_DWORD && size == sizeof value) {
-            lstrcpynA(valueName, name, DM_MAX_PATH);
-            *count = value;
-            found = true;
-            break;
-        }
-    }
-    RegCloseKey(key);
-    return found;
-}
-
-void UpdateSharedCount(const char* valueName, DWORD newCount, bool remove)
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return;
-    if (remove)
-        RegDeleteValueA(key, valueName);
-    else
-        RegSetValueExA(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&newCount),
-                       sizeof newCount);
-    RegCloseKey(key);
-    if (g_removal.depth > 0 && g_removal.shared.read) {
-        for (uint32_t i = 0; i < g_removal.shared.count; ++i) {
-            if (lstrcmpiA(g_removal.shared.counts[i].name, valueName) == 0)
-                g_removal.shared.counts[i].count = remove ? 0 : newCount;
-        }
-    }
-}
-
-// Other installed programs may use a shared file: while the platform counts more than
-// one user, this removal only gives up its own use and the file stays.
-bool ReleaseSharedUse(const char* path)
-{
-    char valueName[DM_MAX_PATH];
-    DWORD count = 0;
-    if (!FindSharedCount(path, valueName, &count))
-        return true;
-    if (count > 1) {
-        UpdateSharedCount(valueName, count - 1, false);
-        return false;
-    }
-    UpdateSharedCount(valueName, 0, true);
-    return true;
-}
-
-void FreeSharedCounts(SharedCounts* shared)
-{
-    free(shared->counts);
-    UninstHashIndex_Free(&shared->byPath);
-    memset(shared, 0, sizeof *shared);
+        UninstShortcutMap_Build(&g_removal.shortcuts, g_removal.startMenuFolder);
+    UninstShortcutMap_DeleteShortcutsTo(&g_removal.shortcuts, target);
 }
 
 // ---------------------------------------------------------------------------------
@@ -446,54 +177,6 @@ bool IsPresentAlready(const UninstFile* files, const UninstHashIndex* index, con
 }  // namespace
 
 // ---------------------------------------------------------------------------------
-// Progress
-
-void UninstProgress_Begin(void)
-{
-    if (g_gauge.depth++ > 0)
-        return;
-    HWND dialog = ProgDlg_GetHandle();
-    g_gauge.bar = dialog ? GetDlgItem(dialog, IDC_PROGRESS_BAR) : nullptr;
-    g_gauge.range = 0;
-    g_gauge.width = 0;
-    g_gauge.anySent = false;
-    g_gauge.pending = false;
-    if (g_gauge.bar) {
-        g_gauge.range = static_cast<uint32_t>(SendMessageA(g_gauge.bar, PBM_GETRANGE, FALSE, 0));
-        RECT client;
-        if (GetClientRect(g_gauge.bar, &client) && client.right > 0)
-            g_gauge.width = static_cast<uint32_t>(client.right);
-        // A bar without the smooth style draws blocks two thirds of its height wide,
-        // two pixels apart.
-        g_gauge.unit = 1;
-        if (!(GetWindowLongA(g_gauge.bar, GWL_STYLE) & PBS_SMOOTH) && client.bottom > 0)
-            g_gauge.unit = static_cast<uint32_t>(MulDiv(client.bottom, 2, 3)) + 2;
-    }
-}
-
-void UninstProgress_Set(uint32_t position)
-{
-    if (g_gauge.depth == 0 || !g_gauge.bar || g_gauge.width == 0) {
-        ProgDlg_SetProgressPos(static_cast<int>(position));
-        return;
-    }
-    g_gauge.lastSeen = position;
-    if (!g_gauge.anySent || DrawnSteps(position) != DrawnSteps(g_gauge.lastSent))
-        SendPosition(position);
-    else
-        g_gauge.pending = position != g_gauge.lastSent;
-}
-
-void UninstProgress_End(void)
-{
-    if (g_gauge.depth == 0 || --g_gauge.depth > 0)
-        return;
-    if (g_gauge.pending)
-        SendPosition(g_gauge.lastSeen);
-    g_gauge.bar = nullptr;
-}
-
-// ---------------------------------------------------------------------------------
 // Loading
 
 int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
@@ -584,6 +267,7 @@ void UninstFile_BeginRemoval(const char* startMenuFolder)
         startMenuFolder && startMenuFolder[0] != '\0' && lstrlenA(startMenuFolder) < DM_MAX_PATH;
     lstrcpynA(g_removal.startMenuFolder, g_removal.hasStartMenuFolder ? startMenuFolder : "",
               DM_MAX_PATH);
+    UninstShared_BeginRemoval();
     UninstProgress_Begin();
 }
 
@@ -602,16 +286,9 @@ void UninstFile_EndRemoval(void)
     if (g_removal.depth == 0 || --g_removal.depth > 0)
         return;
     UninstProgress_End();
-    FreeShortcutMap(&g_removal.shortcuts);
-    FreeSharedCounts(&g_removal.shared);
+    UninstShortcutMap_Free(&g_removal.shortcuts);
+    UninstShared_EndRemoval();
     memset(&g_removal, 0, sizeof g_removal);
-}
-
-uint32_t UninstFile_GetSharedCount(const char* path)
-{
-    char valueName[DM_MAX_PATH];
-    DWORD count = 0;
-    return FindSharedCount(path, valueName, &count) ? count : 0;
 }
 
 int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded,
@@ -619,7 +296,7 @@ int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* r
 {
     const char* path = file->path;
     // A file that a package which stays also lists is still that package's.
-    if (IsFile(path) && !IsKeptByAnotherPackage(path) && ReleaseSharedUse(path)) {
+    if (IsFile(path) && !IsKeptByAnotherPackage(path) && UninstShared_ReleaseUse(path)) {
         if (startMenuFolder && startMenuFolder[0] != '\0' && file->deleteShortcuts)
             DeleteShortcuts(startMenuFolder, path);
         if (file->deleteAtRestart) {

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include "Addrem.h"
-#include "dmlib.h"
-#include "uninstall.h"
+#include "dmlib_win32.h"
+#include "uninstall_win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {

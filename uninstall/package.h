@@ -2,15 +2,15 @@
 // and system edits, their loading and merging, the selection queries and the removal
 // walks.
 //
-// The records, the tree queries, the flag operations, path-token expansion and entry
-// parsing are portable; loading and removing touch the machine and exist in the Win32
-// build only.
+// This half is portable: the records, the tree queries, the flag operations, path-token
+// expansion and entry parsing.  Loading and removing touch the machine: package_win32.h.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "arrays.h"
 #include "dmlib.h"
 
 // One file a package installed.  Only files present at load are kept, so exists is
@@ -75,15 +75,13 @@ struct UninstPkg {
 // ---------------------------------------------------------------------------------
 // Portable: tokens, counting, memory, flags and queries
 
-// Expands a path token ("Base", "Windows", "System") standing as a whole component at
-// the start (after an optional "@") or after a backslash and followed by a backslash or
-// the end.  The tokens are tried in that order and only the first one found is
-// replaced; text before it (but a leading "@") is dropped, so a "Windows" component in
-// the middle re-roots the path.  The folders are given, so the expansion itself is
-// portable.  Returns 1 when path holds no token or was expanded; 0 when the expanded
-// path would not fit in size - 1 (at most 259) characters or the token's folder is
-// unknown (empty), and then path is left as it was and must not be used: a cut path
-// names another file.
+// Expands a path token ("Base", "Windows", "System") that stands as the whole first
+// component (after an optional "@"), followed by a backslash or the end.  Anywhere else
+// the word is a folder's name, and a path that begins with a drive or a backslash is
+// used as written.  The folders are given, so the expansion itself is portable.  Returns
+// 1 when path holds no token or was expanded; 0 when the expanded path would not fit in
+// size - 1 (at most 259) characters or the token's folder is unknown (empty), and then
+// path is left as it was and must not be used: a cut path names another file.
 int Uninstall_ExpandPathToken(const char* basePath, const char* windowsDir, const char* systemDir,
                               char* path, int size);
 
@@ -181,50 +179,6 @@ int UninstEntry_CopyPath(char* path, const char* field);
 // a loop, never a size.
 uint32_t UninstEntry_ParseCount(const char* text);
 
-// Entry arrays are plain memory: released with free, the pointer and count zeroed.
-template<typename Record>
-inline void UninstArray_Release(Record** array, uint32_t* count)
-{
-    free(*array);
-    *array = nullptr;
-    *count = 0;
-}
-
-// Makes room for record number count (zero-based) in an array of *capacity records,
-// doubling it and zeroing the new records.  0 when memory runs out or the size would
-// overflow; the array is then left as it was.  A loader starts with capacity = count,
-// so counts read from a file never decide how much is allocated.
-int UninstArray_GrowBytes(void** array, uint32_t* capacity, uint32_t count, size_t recordSize);
-template<typename Record>
-inline int UninstArray_Grow(Record** array, uint32_t* capacity, uint32_t count)
-{
-    void* block = *array;
-    int ok = UninstArray_GrowBytes(&block, capacity, count, sizeof(Record));
-    *array = static_cast<Record*>(block);
-    return ok;
-}
-
-// A hash of text that equal texts share whatever their case (as DmText_CompareNoCase
-// sees case): ASCII letters fold, and every other character counts only as being there.
-// seed chains several fields into one hash.
-uint32_t UninstText_HashNoCase(const char* text, uint32_t seed);
-
-// An index of record numbers by hash, for finding duplicates in one pass instead of a
-// scan per entry.  A lookup gives candidates; the caller confirms each with its own
-// comparison.
-struct UninstHashIndex {
-    uint32_t* slots;  // record number + 1, 0 for a free slot
-    uint32_t* hashes;
-    uint32_t slotCount;  // a power of two, at least twice the records added
-};
-// Room for count records; 0 when memory runs out.  An all-zero index is a valid empty one.
-int UninstHashIndex_Init(UninstHashIndex* index, uint32_t count);
-void UninstHashIndex_Add(UninstHashIndex* index, uint32_t hash, uint32_t record);
-// Candidates of hash in the order they were added: start with *cursor = 0; each call
-// gives the next record number, or UINT32_MAX when there is none left.
-uint32_t UninstHashIndex_Next(const UninstHashIndex* index, uint32_t hash, uint32_t* cursor);
-void UninstHashIndex_Free(UninstHashIndex* index);
-
 // The files that a removal must leave on disk because a package that stays lists them.
 struct UninstKeepSet {
     const char** paths;  // into the tree's records, which outlive the set
@@ -260,134 +214,3 @@ struct UninstRemoval {
 // for a promised name that is not there (the list ended with a comma).  names has room
 // for that many entries (CountCharInString(list, ',') + 1).
 uint32_t UninstPkg_SplitPackageList(char* list, char** names);
-
-// ---------------------------------------------------------------------------------
-// Win32: the data files, the file system and the registry
-
-// Reads a value of a data file with the profile functions' rules: names match without
-// regard to case, the first of two equal keys wins, the value is trimmed and loses one
-// pair of enclosing quotes.  Returns the full length of the value; a result of outSize
-// or more means out holds a cut copy, which must never be used as a path.  A missing key
-// gives "" and 0.
-int UninstData_ReadString(const char* dataFile, const char* section, const char* key, char* out,
-                          int outSize);
-uint32_t UninstData_ReadCount(const char* dataFile, const char* section, const char* key);
-// Entry index (zero-based) of a kind ("File", "Folder", "SystemEdit"), as ReadString.
-int UninstData_ReadEntry(const char* dataFile, const char* section, const char* kind,
-                         uint32_t index, char* out, int outSize);
-
-// The whole "Packages" list of section in a new heap block (released with free), however
-// long; "" when there is none, null when memory runs out.
-char* UninstData_ReadPackageList(const char* dataFile, const char* section);
-
-// While a load is open, each section of a data file is read once, whole, and every key
-// is answered from it; outside one every read goes to the file.  Loads nest; the sections
-// read are dropped when the outermost ends, so a file written afterwards is read anew.
-void UninstData_BeginLoad(void);
-void UninstData_EndLoad(void);
-
-#ifdef _WINDOWS_
-
-// The expansion with this machine's folders; the program folder is the base.
-int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size);
-
-// The folder that "Base" stands for in the entries: the running program's folder (with
-// its final backslash), unless another program folder was chosen, as a tool that reads
-// the data files of an installation elsewhere does.  Returns 0 (and "") when the folder
-// cannot be had whole.
-int UninstPkg_GetBasePath(char* out, int outSize);
-// folder null or "" goes back to the running program's folder.
-void UninstPkg_SetBasePath(const char* folder);
-
-// Loads section of dataFile into package, merging with what it holds; 0, or -30 once the
-// failure has been shown.  A "Packages" list that names a package on the path from the
-// root, that would make the tree deeper than UNINST_MAX_PACKAGE_DEPTH or load more than
-// UNINST_MAX_PACKAGE_RECORDS packages is shown as message 5 naming the package whose
-// list it is.  progressCounter (may be null) goes up once per file entry read.
-int UninstPkg_Load(UninstPkg* package, const char* section, const char* dataFile,
-                   uint32_t* progressCounter);
-// The removal walks, depth first, sub-packages before their parent.  package is the root
-// of the whole tree: what packages left unmarked list is what stays.
-void UninstPkg_RemoveSystemEdits(UninstPkg* package);
-// 0, -20 after a cancel, or 2 when there was no memory to learn what stays (then
-// nothing is removed).
-int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
-                          uint32_t* progressCounter);
-void UninstPkg_RemoveFolders(UninstPkg* package);
-// The removal that a walk above has under way, for the file and folder removals it
-// calls; null outside a walk, when nothing is known to stay and the uninstall is not
-// complete.
-UninstRemoval* UninstPkg_CurrentRemoval(void);
-// Opens the removal walk that a complete uninstall of root would run, without removing
-// anything, for a caller that asks what it would do (UninstDir_GetAction).  0 when there
-// was no memory to learn what stays.  Closed by UninstPkg_EndPlan.
-int UninstPkg_BeginPlan(const UninstPkg* root);
-void UninstPkg_EndPlan(void);
-
-// Identities of files and folders (volume serial number and file index), found by hash.
-struct UninstIdentitySet {
-    FolderIdentity* items;
-    uint32_t count;
-    uint32_t capacity;
-    UninstHashIndex index;
-};
-int UninstIdentitySet_Holds(const UninstIdentitySet* set, const FolderIdentity* identity);
-// 0 when memory runs out.
-int UninstIdentitySet_Add(UninstIdentitySet* set, const FolderIdentity* identity);
-void UninstIdentitySet_Free(UninstIdentitySet* set);
-
-int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* section,
-                       const char* dataFile, uint32_t* progressCounter);
-int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
-                    const char* dataFile);
-int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded,
-                      uint32_t* progressCounter);
-
-// The count of a shared system file under the platform's shared-file counts (the value
-// named by its path, long or short form, any case); 0 when it has none.
-uint32_t UninstFile_GetSharedCount(const char* path);
-
-// A walk over many files opens a file removal around its UninstFile_Remove calls: the
-// shortcut folders are then listed and their shortcuts resolved once, and the shared-file
-// counts read once, instead of for every file.  Removals nest; outside one every call
-// does each step on its own.
-void UninstFile_BeginRemoval(const char* startMenuFolder);
-void UninstFile_EndRemoval(void);
-
-// The progress bar of the progress dialog, moved only when a new position would show.
-// Between Begin and End (which nest) a position is sent when it changes what the bar
-// draws, and End sends the last one if it was held back; outside them every position is
-// sent.  Nothing happens while there is no progress dialog.
-void UninstProgress_Begin(void);
-void UninstProgress_Set(uint32_t position);
-void UninstProgress_End(void);
-
-int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
-                      const char* dataFile);
-void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
-// What UninstDir_RemoveFolders does to folder in the removal walk under way.
-enum UninstDirAction {
-    UNINST_DIR_LEFT_ALONE = 0,       // not there
-    UNINST_DIR_KEPT_SHARED = 1,      // shared with other programs
-    UNINST_DIR_KEPT_PROTECTED = 2,   // a folder the guard refuses, never removed
-    UNINST_DIR_REMOVE_IF_EMPTY = 3,  // removed only when empty
-    // To go with all it holds, but it holds what stays or the guard refuses to empty
-    // it: removed only when empty.
-    UNINST_DIR_KEPT_WHOLE = 4,
-    UNINST_DIR_REMOVE_TREE = 5,  // removed with all it holds
-};
-int UninstDir_GetAction(const UninstDir* folder);
-// Releases what the walk's folder and file removals gathered (see UninstRemoval).
-void UninstDir_EndWalk(UninstRemoval* removal);
-void UninstFile_EndWalk(UninstRemoval* removal);
-
-int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* section,
-                       const char* dataFile);
-void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount);
-// Whether SystemEdit_DeleteEdits would change anything for edit: 0 for an edit that names
-// no line, INI key or registry entry that may go (an empty key or section, a cut or
-// empty registry key, a key the platform owns).  An edit of a value may still leave its
-// key, which goes only once it is empty.
-int SystemEdit_WouldUndo(const SystemEdit* edit);
-
-#endif

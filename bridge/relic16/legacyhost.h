@@ -6,7 +6,7 @@
 #pragma once
 
 #include "legacyplatform.h"
-#include "thunk.h"
+#include "relicthunk.h"
 
 // Library attach: allocates and locks SysInfo and ModuleParams; 0 when that fails, and
 // the library must then not load.  Detach unlocks and frees both.

@@ -29,17 +29,7 @@
 // functions of the sound library "dm_snd.dll" by the same rules too.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
-
-typedef uint16_t Word16;    // a 16-bit word or handle
-typedef uint32_t FarPtr16;  // a far pointer as old code stores it
-
-#if defined(_WIN32)
-#define LEGACY_CALL __stdcall
-#else
-#define LEGACY_CALL
-#endif
+#include "legacycall.h"
 
 #pragma pack(push, 2)
 

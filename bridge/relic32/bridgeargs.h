@@ -3,7 +3,7 @@
 // service of the platform); everything else is converted here.
 #pragma once
 
-#include "thunk.h"
+#include "relicthunk.h"
 
 // An integer argument crosses as its low 16 bits.
 Word16 Bridge_Word(int32_t value);

@@ -4,7 +4,7 @@
 // targets are then called through that table.
 #pragma once
 
-#include "thunk.h"
+#include "relicthunk.h"
 
 #include <windows.h>
 

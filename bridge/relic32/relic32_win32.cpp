@@ -2,6 +2,7 @@
 // Each export checks and converts its arguments and calls its 16-bit twin in relic16.
 #include "bridgeargs.h"
 #include "connect_win32.h"
+#include "relic32_win32.h"
 
 extern "C" {
 #include <wownt32.h>

@@ -1,6 +1,6 @@
 // A relic16.dll that relic32 must refuse: its thunk table differs from ours in the tag
 // or the checksum, as a relic16 of another build would.
-#include "thunk.h"
+#include "relicthunk.h"
 
 namespace {
 const RelicTargetTable kNoTargets = {};

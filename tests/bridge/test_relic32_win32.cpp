@@ -3,6 +3,7 @@
 // the eight exports drive a scripted old module.
 #include "fixture_module.h"
 #include "module_resources_win32.h"
+#include "relic32_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@ extern "C" {
 #include <vector>
 
 namespace {
-
-typedef int (*LoadDMModuleFn)(HWND, HDC, const int32_t*, int, int, const char*, char*, int);
-typedef void (*UnloadDMModuleFn)(void);
-typedef int (*ModuleMessageFn)(int, char*, int);
-typedef void (*SetModuleCtrlValuesFn)(int, int, const int32_t*);
-typedef void (*SetDMPaletteFn)(HPALETTE, int);
-typedef int (*GetCtrlVisibilityFn)(const char*, const int32_t*);
-typedef int (*ButtonPushedFn)(const char*, HWND, int, const int32_t*, char*, int);
-typedef unsigned (*LoadAndUnloadFn)(const char*);
 
 std::string BinFolder()
 {
@@ -107,14 +99,14 @@ private:
 
 struct Bridge {
     explicit Bridge(HMODULE m)
-        : load(Export<LoadDMModuleFn>(m, "LoadDMModule3216")),
-          unload(Export<UnloadDMModuleFn>(m, "UnloadDMModule3216")),
-          message(Export<ModuleMessageFn>(m, "ModuleMessage3216")),
-          setValues(Export<SetModuleCtrlValuesFn>(m, "SetModuleCtrlValues3216")),
-          setPalette(Export<SetDMPaletteFn>(m, "SetDMPalette3216")),
-          visibility(Export<GetCtrlVisibilityFn>(m, "GetCtrlVisibility3216")),
-          button(Export<ButtonPushedFn>(m, "ButtonPushed3216")),
-          probe(Export<LoadAndUnloadFn>(m, "LoadAndUnload3216"))
+        : load(Export<LoadDMModule3216Proc>(m, "LoadDMModule3216")),
+          unload(Export<UnloadDMModule3216Proc>(m, "UnloadDMModule3216")),
+          message(Export<ModuleMessage3216Proc>(m, "ModuleMessage3216")),
+          setValues(Export<SetModuleCtrlValues3216Proc>(m, "SetModuleCtrlValues3216")),
+          setPalette(Export<SetDMPalette3216Proc>(m, "SetDMPalette3216")),
+          visibility(Export<GetCtrlVisibility3216Proc>(m, "GetCtrlVisibility3216")),
+          button(Export<ButtonPushed3216Proc>(m, "ButtonPushed3216")),
+          probe(Export<LoadAndUnload3216Proc>(m, "LoadAndUnload3216"))
     {
     }
     bool Complete() const
@@ -122,14 +114,14 @@ struct Bridge {
         return load && unload && message && setValues && setPalette && visibility && button &&
             probe;
     }
-    LoadDMModuleFn load;
-    UnloadDMModuleFn unload;
-    ModuleMessageFn message;
-    SetModuleCtrlValuesFn setValues;
-    SetDMPaletteFn setPalette;
-    GetCtrlVisibilityFn visibility;
-    ButtonPushedFn button;
-    LoadAndUnloadFn probe;
+    LoadDMModule3216Proc load;
+    UnloadDMModule3216Proc unload;
+    ModuleMessage3216Proc message;
+    SetModuleCtrlValues3216Proc setValues;
+    SetDMPalette3216Proc setPalette;
+    GetCtrlVisibility3216Proc visibility;
+    ButtonPushed3216Proc button;
+    LoadAndUnload3216Proc probe;
 };
 
 // A host window with a 320 x 200 client area and its device context.

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "dialog_runner.h"
-#include "dmlib.h"
-#include "testpng.h"
-#include "uidriver.h"
+#include "dibcanvas_win32.h"
+#include "dialog_runner_win32.h"
+#include "dmlib_win32.h"
+#include "testpng_win32.h"
+#include "uidriver_win32.h"
 
 namespace {
 
@@ -365,17 +366,8 @@ private:
 class DrawnItem {
 public:
     DrawnItem(HWND list, int position, UINT itemState, int width = 200, int height = 16)
-        : width_(width), height_(height)
+        : canvas_(width, height)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(NULL);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, (void**)&bits_, NULL, 0);
-        old_ = SelectObject(dc_, bitmap_);
         DRAWITEMSTRUCT draw = {};
         draw.CtlType = ODT_LISTBOX;
         draw.CtlID = 301;
@@ -383,16 +375,9 @@ public:
         draw.itemAction = ODA_DRAWENTIRE;
         draw.itemState = itemState;
         draw.hwndItem = list;
-        draw.hDC = dc_;
+        draw.hDC = canvas_.Dc();
         draw.rcItem = {0, 0, width, height};
         answered_ = CheckList_OnDrawItem(GetParent(list), &draw);
-        GdiFlush();
-    }
-    ~DrawnItem()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
     }
     BOOL answered() const { return answered_; }
     // Pixels of the system colour in columns left to right - 1.
@@ -402,19 +387,16 @@ public:
         uint32_t wanted =
             (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
         int n = 0;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = left; x < right && x < width_; ++x)
-                n += (bits_[y * width_ + x] & 0xFFFFFF) == wanted;
+        const uint32_t* bits = canvas_.Bits();
+        for (int y = 0; y < canvas_.Height(); ++y) {
+            for (int x = left; x < right && x < canvas_.Width(); ++x)
+                n += (bits[y * canvas_.Width() + x] & 0xFFFFFF) == wanted;
         }
         return n;
     }
 
 private:
-    int width_, height_;
-    HDC dc_ = NULL;
-    HBITMAP bitmap_ = NULL;
-    HGDIOBJ old_ = NULL;
-    uint32_t* bits_ = nullptr;
+    DibCanvas canvas_;
     BOOL answered_ = FALSE;
 };
 

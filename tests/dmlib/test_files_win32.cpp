@@ -7,7 +7,7 @@
 
 #include "test_scratch_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 TEST(PathQueries, TellFoldersFilesAndReadOnlyFilesApart)
 {

@@ -9,7 +9,7 @@
 #include "test_platform_win32.h"
 #include "test_scratch_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

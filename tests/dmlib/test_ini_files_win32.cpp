@@ -5,7 +5,7 @@
 
 #include "test_scratch_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

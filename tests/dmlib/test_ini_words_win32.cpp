@@ -4,7 +4,7 @@
 
 #include "module_resources_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 TEST(ListsValidWin32, AnswersFromTheReadabilityOfTheMemory)
 {

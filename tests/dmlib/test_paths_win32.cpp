@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "test_codepage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "test_codepage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "test_pending_moves_win32.h"
 #include "test_scratch_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

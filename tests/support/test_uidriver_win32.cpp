@@ -1,6 +1,6 @@
-#include "uidriver.h"
+#include "uidriver_win32.h"
 
-#include "testpng.h"
+#include "testpng_win32.h"
 
 #include "test_uidriver_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "testpng.h"
+#include "testpng_win32.h"
 
 #include <objbase.h>
 #include <wincodec.h>

@@ -1,5 +1,6 @@
-#include "uidriver.h"
+#include "uidriver_win32.h"
 
+#include "dibcanvas_win32.h"
 #include "wicpng.h"
 
 #include <string.h>
@@ -480,34 +481,17 @@ int Ui_SaveScreenshot(HWND window, const char* pngPath, DWORD timeoutMs)
     if (width <= 0 || height <= 0)
         return Ui_Failed;
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down, the row order of the PNG
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = NULL;
+    DibCanvas canvas(width, height);
+    if (!canvas.Ok())
+        return Ui_Failed;
     int result = Ui_Failed;
-    HDC windowDc = GetWindowDC(window);
-    HDC memoryDc = windowDc ? CreateCompatibleDC(windowDc) : NULL;
-    HBITMAP bitmap =
-        memoryDc ? CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &pixels, NULL, 0) : NULL;
-    HGDIOBJ previous = bitmap ? SelectObject(memoryDc, bitmap) : NULL;
     // The window DC reads what the window shows, which works for windows of any process;
     // asking the window to print itself would hand it a DC that only our process can use.
-    if (previous && BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY)) {
-        GdiFlush();
-        result = WicPng_WriteBgra(pngPath, pixels, width, height, width * 4, WicPng_Opaque)
+    HDC windowDc = GetWindowDC(window);
+    if (windowDc && BitBlt(canvas.Dc(), 0, 0, width, height, windowDc, 0, 0, SRCCOPY))
+        result = WicPng_WriteBgra(pngPath, canvas.Bits(), width, height, width * 4, WicPng_Opaque)
             ? Ui_Ok
             : Ui_Failed;
-    }
-    if (previous)
-        SelectObject(memoryDc, previous);
-    if (bitmap)
-        DeleteObject(bitmap);
-    if (memoryDc)
-        DeleteDC(memoryDc);
     if (windowDc)
         ReleaseDC(window, windowDc);
     return result;

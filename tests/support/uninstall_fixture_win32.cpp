@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <shlwapi.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "test_scratch_win32.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "test_scratch_win32.h"
-#include "testpng.h"
+#include "testpng_win32.h"
 #include "wicpng.h"
 
 #include <gtest/gtest.h>

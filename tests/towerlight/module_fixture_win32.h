@@ -2,20 +2,18 @@
 #pragma once
 
 #include "dibcanvas_win32.h"
-#include "hostrecord.h"
+#include "moduleentry.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-using ModuleEntry = int(__stdcall*)(const HostRecord*);
-
 // Loads Towerlight.dm from the test's own folder, where the build puts it.
 struct LoadedModule {
     HMODULE library = LoadLibraryA("Towerlight.dm");
     // Through void*: FARPROC and the entry's type differ in their arguments.
-    ModuleEntry entry = library ? reinterpret_cast<ModuleEntry>(
-                                      reinterpret_cast<void*>(GetProcAddress(library, "_Module@4")))
+    ModuleEntry entry = library ? reinterpret_cast<ModuleEntry>(reinterpret_cast<void*>(
+                                      GetProcAddress(library, ModuleEntry_ExportName)))
                                 : nullptr;
     ~LoadedModule()
     {

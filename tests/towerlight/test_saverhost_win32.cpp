@@ -1,8 +1,8 @@
 // The saver host run as its own process, as a person runs it: listing, rendering and
 // playing the module that the build put beside it.
 #include "test_scratch_win32.h"
-#include "testpng.h"
-#include "uidriver.h"
+#include "testpng_win32.h"
+#include "uidriver_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

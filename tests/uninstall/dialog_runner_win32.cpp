@@ -12,7 +12,7 @@
 //                                           click, "refused POSITION RESULT" per item
 //                                           that was not added
 //
-// The check list's host also answers the messages of dialog_runner.h.
+// The check list's host also answers the messages of dialog_runner_win32.h.
 #include <windows.h>
 
 #include <stdarg.h>
@@ -21,9 +21,9 @@
 #include <string.h>
 
 #define DIALOG_RUNNER_PROGRAM
-#include "dialog_runner.h"
-#include "dmlib.h"
-#include "uninstall.h"
+#include "dialog_runner_win32.h"
+#include "dmlib_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "package.h"
-#include "uninstall.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 #include "uninstall_fixture_win32.h"
 
 class EngineTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 
 #include <stdio.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // thread, below), then "result N", "figure N" and "flags Overall=1 A=0 ..." (every
 // package's section name and remove flag, depth first) when the dialog has ended, or
 // "load failed" instead.
-// The sync window is described in pkgdlg_runner.h.
+// The sync window is described in pkgdlg_runner_win32.h.
 #include <windows.h>
 
 #include <stdio.h>
@@ -20,10 +20,10 @@
 
 #include <string>
 
-#include "Pkgdlg.h"
+#include "Pkgdlg_win32.h"
 #include "package_flags.h"
-#include "pkgdlg_runner.h"
-#include "uninstall.h"
+#include "pkgdlg_runner_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <stdio.h>
 
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

@@ -86,22 +86,27 @@ TEST(DelusBatText, FolderStepsOverDbcsCharacters)
     EXPECT_STREQ("C:", out);
 }
 
-TEST(DelusBatText, BatchGoesToTheRootOfTheDriveOrShare)
+TEST(DelusBatText, BatchTakesANumberedNameAtTheRootOfTheDriveOrShare)
 {
     struct Case {
         const char* path;
+        unsigned number;
         int ok;
         const char* batch;
     } cases[] = {
-        {"C:\\Dusk\\uninstall.exe", 1, "C:\\delus.bat"},
-        {"d:\\", 1, "d:\\delus.bat"},
-        {"\\\\srv\\share\\Dusk\\u.exe", 1, "\\\\srv\\share\\delus.bat"},
-        {"Dusk\\u.exe", 0, ""},
+        {"C:\\Dusk\\uninstall.exe", 0, 1, "C:\\delus.bat"},
+        {"C:\\Dusk\\uninstall.exe", 1, 1, "C:\\delus1.bat"},
+        {"d:\\", 42, 1, "d:\\delus42.bat"},
+        {"\\\\srv\\share\\Dusk\\u.exe", 0, 1, "\\\\srv\\share\\delus.bat"},
+        {"C:\\Dusk\\uninstall.exe", DELUS_BAT_NAMES - 1, 1, "C:\\delus99.bat"},
+        {"C:\\Dusk\\uninstall.exe", DELUS_BAT_NAMES, 0, ""},
+        {"Dusk\\u.exe", 0, 0, ""},
     };
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
         char out[DM_MAX_PATH] = "x";
-        EXPECT_EQ(c.ok, DelusBat_PathAtRootOf(c.path, out, sizeof out)) << c.path;
-        EXPECT_STREQ(c.batch, out) << c.path;
+        EXPECT_EQ(c.ok, DelusBat_PathAtRootOf(c.path, c.number, out, sizeof out)) << "case " << i;
+        EXPECT_STREQ(c.batch, out) << "case " << i;
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <shlobj.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
 #include "test_scratch_win32.h"
 
@@ -122,12 +122,14 @@ TEST(EndToEnd, SelfDeletionFromADriveRootTakesOnlyTheProgram)
     RemoveDirectoryA("S:\\empty");
 }
 
-// Started from a drive whose root cannot take the batch (here a folder holds its name),
-// the batch goes to the root of the program's drive; a read-only program still goes.
-TEST(EndToEnd, SelfDeletionFallsBackToTheProgramsDriveAndTakesAReadOnlyProgram)
+// What holds the batch's name at the drive root is another program's: the batch takes
+// the first free name and deletes only itself; a read-only program still goes.
+TEST(EndToEnd, SelfDeletionLeavesWhatHoldsTheBatchsNameAndTakesAReadOnlyProgram)
 {
     ASSERT_TRUE(Exists("S:\\")) << "the runner maps a scratch drive S:";
-    ASSERT_TRUE(CreateDirectoryA("S:\\delus.bat", nullptr) || Exists("S:\\delus.bat"));
+    const std::string theirs = "S:\\delus.bat";
+    ASSERT_TRUE(WriteWholeFile(theirs, "@echo theirs\r\n"));
+    ASSERT_TRUE(CreateDirectoryA("S:\\delus1.bat", nullptr) || Exists("S:\\delus1.bat"));
     UninstallFixture suite(kSuiteRoot);
     const std::string program = suite.Path("uninstall.exe");
     ASSERT_TRUE(CopyFileA(Deliverable().c_str(), program.c_str(), FALSE));
@@ -137,10 +139,13 @@ TEST(EndToEnd, SelfDeletionFallsBackToTheProgramsDriveAndTakesAReadOnlyProgram)
         ASSERT_TRUE(uninstaller.WaitForExit(10000));
         EXPECT_TRUE(WaitUntilGone(program, 20000));
         EXPECT_TRUE(WaitUntilGone(suite.programFolder(), 10000));
-        EXPECT_TRUE(WaitUntilGone("C:\\delus.bat", 10000));
+        EXPECT_TRUE(WaitUntilGone("S:\\delus2.bat", 10000));
     }
-    EXPECT_TRUE(IsDir("S:\\delus.bat"));
-    RemoveDirectoryA("S:\\delus.bat");
+    EXPECT_EQ("@echo theirs\r\n", ReadWholeFile(theirs));
+    EXPECT_TRUE(IsDir("S:\\delus1.bat"));
+    EXPECT_FALSE(Exists("C:\\delus.bat"));
+    DeleteFileA(theirs.c_str());
+    RemoveDirectoryA("S:\\delus1.bat");
 }
 
 TEST(EndToEnd, RestartCompletionCopiesThenRemovesOnlyItsOwnFolder)

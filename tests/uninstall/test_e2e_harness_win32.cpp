@@ -4,7 +4,7 @@
 #include <shlobj.h>
 #include <string.h>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
 
 namespace e2e {

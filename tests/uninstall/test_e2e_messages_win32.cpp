@@ -2,10 +2,10 @@
 // each message with its text and owner, and nothing of the suite touched.
 #include "test_e2e_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
 #include "test_scratch_win32.h"
-#include "window_thread.h"
+#include "window_thread_win32.h"
 
 namespace e2e {
 namespace {

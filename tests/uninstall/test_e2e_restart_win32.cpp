@@ -3,7 +3,7 @@
 // self-deletion.
 #include "test_e2e_win32.h"
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "test_scratch_win32.h"
 
 namespace e2e {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "record_file.h"
-#include "uidriver.h"
+#include "record_file_win32.h"
+#include "uidriver_win32.h"
 #include "uninstall_fixture_win32.h"
 
 namespace e2e {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "dmlib.h"
-#include "record_file.h"
+#include "dmlib_win32.h"
+#include "record_file_win32.h"
 #include "test_scratch_win32.h"
-#include "uidriver.h"
-#include "window_thread.h"
+#include "uidriver_win32.h"
+#include "window_thread_win32.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "module_resources_win32.h"
 #include "test_pending_moves_win32.h"
-#include "uidriver.h"
+#include "uidriver_win32.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "dmlib.h"
-#include "record_file.h"
-#include "window_thread.h"
+#include "dmlib_win32.h"
+#include "record_file_win32.h"
+#include "window_thread_win32.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "dialog_runner.h"
-#include "dmlib.h"
+#include "dialog_runner_win32.h"
+#include "dmlib_win32.h"
 #include "test_scratch_win32.h"
-#include "uidriver.h"
-#include "uninstall.h"
+#include "uidriver_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

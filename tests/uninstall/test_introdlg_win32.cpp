@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "dialog_runner.h"
-#include "dmlib.h"
-#include "uidriver.h"
-#include "uninstall.h"
+#include "dialog_runner_win32.h"
+#include "dmlib_win32.h"
+#include "uidriver_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ void CheckTokens(const TokenCase* cases, size_t count, const char* base = kBase)
     }
 }
 
-TEST(PathTokens, ExpandWholeComponentsOnly)
+TEST(PathTokens, ExpandOnlyAWholeFirstComponent)
 {
     const TokenCase cases[] = {
         {"Base\\dm.dll", 1, "C:\\Suite\\dm.dll"},
@@ -42,11 +42,21 @@ TEST(PathTokens, ExpandWholeComponentsOnly)
         {"@Base\\dm.dll", 1, "@C:\\Suite\\dm.dll"},
         {"Windows\\win.ini", 1, "C:\\WINDOWS\\win.ini"},
         {"System\\dm_snd.dll", 1, "C:\\WINDOWS\\system32\\dm_snd.dll"},
-        // "Base" wins over a later "System"; only the first token found is replaced.
+        // Only the first component is a token; later ones are folders' names.
         {"Base\\System\\x", 1, "C:\\Suite\\System\\x"},
-        {"System\\Base\\x", 1, "C:\\Suite\\x"},
-        // A "Windows" component in the middle re-roots the path.
-        {"D:\\old\\Windows\\x.ini", 1, "C:\\WINDOWS\\x.ini"},
+        {"System\\Base\\x", 1, "C:\\WINDOWS\\system32\\Base\\x"},
+        {"@Windows\\Base\\x", 1, "@C:\\WINDOWS\\Base\\x"},
+        // A path that begins with a drive, a backslash or "\\\\" is used as written, and
+        // so is a relative one whose token stands further on.
+        {"D:\\old\\Windows\\x.ini", 1, "D:\\old\\Windows\\x.ini"},
+        {"C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\x.lnk", 1,
+         "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\x.lnk"},
+        {"D:\\Tools\\System\\x.dll", 1, "D:\\Tools\\System\\x.dll"},
+        {"\\Windows\\x.ini", 1, "\\Windows\\x.ini"},
+        {"\\\\host\\share\\System\\x.dll", 1, "\\\\host\\share\\System\\x.dll"},
+        {"@D:\\Base\\x", 1, "@D:\\Base\\x"},
+        {"old\\Windows\\x.ini", 1, "old\\Windows\\x.ini"},
+        {"@@Base\\x", 1, "@@Base\\x"},
         // Tokens inside names, or in another case, are no tokens.
         {"C:\\Suite\\DMBase.dll", 1, "C:\\Suite\\DMBase.dll"},
         {"Windowsill\\a", 1, "Windowsill\\a"},
@@ -90,15 +100,15 @@ TEST(PathTokens, RefuseWhatWouldNotFitOrHasNoFolder)
     EXPECT_STREQ("Base\\x", path);
 }
 
-TEST(PathTokensDbcs, TrailByteBackslashStartsNoComponent)
+TEST(PathTokensDbcs, TrailByteBackslashEndsNoFirstComponent)
 {
     ScopedCodePage cp(932);
     if (!cp.active())
         GTEST_SKIP() << "code page 932 is not the active one";
     const TokenCase cases[] = {
         // 0x95 0x5C is one character whose trail byte equals a backslash.
-        {"C:\\\x95\\Base\\a", 1, "C:\\\x95\\Base\\a"},
-        {"C:\\\x95\\\\Base\\a", 1, "C:\\Suite\\a"},
+        {"\x95\\Base\\a", 1, "\x95\\Base\\a"},
+        {"C:\\\x95\\\\Base\\a", 1, "C:\\\x95\\\\Base\\a"},
     };
     CheckTokens(cases, sizeof cases / sizeof cases[0]);
 }

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "Pkgdlg.h"
+#include "Pkgdlg_win32.h"
 #include "Pkgsel.h"
-#include "pkgdlg_runner.h"
-#include "dialog_runner.h"
-#include "record_file.h"
+#include "pkgdlg_runner_win32.h"
+#include "dialog_runner_win32.h"
+#include "record_file_win32.h"
 #include "test_process_win32.h"
-#include "uidriver.h"
+#include "uidriver_win32.h"
 #include "uninstall_fixture_win32.h"
-#include "uninstall.h"
-#include "window_thread.h"
+#include "uninstall_win32.h"
+#include "window_thread_win32.h"
 
 namespace {
 

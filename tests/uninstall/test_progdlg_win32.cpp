@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "uidriver.h"
-#include "uninstall.h"
-#include "window_thread.h"
+#include "uidriver_win32.h"
+#include "uninstall_win32.h"
+#include "window_thread_win32.h"
 
 namespace {
 

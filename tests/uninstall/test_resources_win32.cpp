@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog_template.h"
-#include "uidriver.h"
-#include "uninstall.h"
-#include "window_thread.h"
+#include "dialog_template_win32.h"
+#include "uidriver_win32.h"
+#include "uninstall_win32.h"
+#include "window_thread_win32.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Restart.h"
-#include "dmlib.h"
-#include "package.h"
+#include "dmlib_win32.h"
+#include "package_win32.h"
 #include "test_scratch_win32.h"
-#include "uninstall.h"
+#include "uninstall_win32.h"
 
 namespace {
 

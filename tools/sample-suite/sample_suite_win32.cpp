@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "dmlib.h"
+#include "dmlib_win32.h"
 #include "resource.h"
-#include "uidriver.h"
+#include "uidriver_win32.h"
 #include "uninstall_fixture_win32.h"
 
 namespace {

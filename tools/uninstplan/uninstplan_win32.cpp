@@ -10,8 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "package.h"
-#include "uninstall.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 namespace {
 

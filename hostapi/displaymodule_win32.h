@@ -3,13 +3,11 @@
 #pragma once
 
 #include "controldesc.h"
-#include "hostrecord.h"
+#include "moduleentry.h"
 
 #include <windows.h>
 
 #include <cstddef>
-
-using ModuleEntry = int(__stdcall*)(const HostRecord*);
 
 struct DisplayModule {
     HMODULE library;

@@ -1,11 +1,12 @@
 // The screen saver as Windows runs it: Duskmere.scr started as its own process from a
 // folder of its own with its modules beside it, its windows driven by the UI driver, its
 // settings read back from the registry and through a module that records what it got.
-#include "resource.h"
+#include "dibcanvas_win32.h"
+#include "saver_resource.h"
 #include "test_process_win32.h"
 #include "test_scratch_win32.h"
-#include "testpng.h"
-#include "uidriver.h"
+#include "testpng_win32.h"
+#include "uidriver_win32.h"
 #include "wicpng.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,8 @@ std::string LanguageTag()
 std::string ScreenshotPath(const std::string& name)
 {
     CreateDirectoryA((BinFolder() + "screenshots").c_str(), nullptr);
-    CreateDirectoryA((BinFolder() + "screenshots\\dmsaver").c_str(), nullptr);
-    return BinFolder() + "screenshots\\dmsaver\\" + name + "-" + LanguageTag() + ".png";
+    CreateDirectoryA((BinFolder() + "screenshots\\saver").c_str(), nullptr);
+    return BinFolder() + "screenshots\\saver\\" + name + "-" + LanguageTag() + ".png";
 }
 
 // What the screen shows of a window, kept as a PNG.  A preview is a child window of
@@ -69,24 +70,11 @@ bool SaveScreenArea(HWND window, const std::string& path)
     if (!GetWindowRect(window, &rect))
         return false;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
+    DibCanvas canvas(width, height);
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    bool ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) &&
-        GdiFlush() &&
-        WicPng_WriteBgra(path.c_str(), pixels, width, height, width * 4, WicPng_Opaque);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    bool ok = canvas.Ok() &&
+        BitBlt(canvas.Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) &&
+        WicPng_WriteBgra(path.c_str(), canvas.Bits(), width, height, width * 4, WicPng_Opaque);
     ReleaseDC(nullptr, screen);
     return ok;
 }
@@ -339,7 +327,7 @@ TEST_F(SaverTest, ScreenRunPlaysUntilAKeyAClickOrAMoveBeyondAFewPixels)
     } cases[] = {{"key", PressKey}, {"click", Click}, {"mouse move", MoveTheMouse}};
     for (const auto& c : cases) {
         Installation saver;
-        saver.Add("dmsaver-fixtures\\recorder.dm");
+        saver.Add("saver-fixtures\\recorder.dm");
         std::string log = RecordedRun(saver, c.input);
         int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
@@ -378,7 +366,7 @@ TEST_F(SaverTest, ScreenRunPlaysTowerlight)
 TEST_F(SaverTest, PreviewPlaysInTheGivenWindowUntilItGoes)
 {
     Installation saver;
-    saver.Add("dmsaver-fixtures\\recorder.dm");
+    saver.Add("saver-fixtures\\recorder.dm");
     PreviewParent parent;
     ASSERT_NE(nullptr, parent.Window());
     SaverProcess process(saver, "/P:" + parent.Handle());
@@ -503,7 +491,7 @@ TEST_F(SaverTest, SettingsShowTowerlightsControlsInTheUsersLanguage)
 TEST_F(SaverTest, SettingsSavedInTheDialogReachTheModuleOnTheNextRun)
 {
     Installation saver;
-    saver.Add("dmsaver-fixtures\\recorder.dm");
+    saver.Add("saver-fixtures\\recorder.dm");
     {
         SaverProcess process(saver, "/c");
         HWND dialog = process.FindWindowOfClass("#32770");
@@ -540,7 +528,7 @@ TEST_F(SaverTest, SettingsSavedInTheDialogReachTheModuleOnTheNextRun)
 TEST_F(SaverTest, DamagedStoredValuesAreBroughtIntoRange)
 {
     Installation saver;
-    saver.Add("dmsaver-fixtures\\recorder.dm");
+    saver.Add("saver-fixtures\\recorder.dm");
     const std::string moduleKey = std::string(kSaverKey) + "\\recorder.dm";
     SetDword(moduleKey.c_str(), "Control1", 5000);
     SetDword(moduleKey.c_str(), "Control2", static_cast<DWORD>(-7));
@@ -700,7 +688,7 @@ TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)
     } cases[] = {
         {nullptr, "gone.dm", "The display module %s cannot be loaded."},
         {nullptr, "C:\\windows\\system32\\version.dll", "%s is not a display module."},
-        {"dmsaver-fixtures\\damaged.dm", "", "The control descriptions of %s are damaged."},
+        {"saver-fixtures\\damaged.dm", "", "The control descriptions of %s are damaged."},
         {nullptr, "", "No display module was found in %s."},
     };
     for (const auto& c : cases) {

@@ -4,7 +4,7 @@
 // a relic16.dll built from another description of the targets is refused at load.
 #pragma once
 
-#include "legacymodule.h"
+#include "legacycall.h"
 
 #define RELIC_THUNK_TAG "LS01"
 #define RELIC_THUNK_TABLE16 "THUNK_THUNKDATA16"
@@ -22,7 +22,7 @@ enum RelicThunkIndex {
     RelicThunk_Count = 8
 };
 
-// The targets follow the rules of MODULE in legacymodule.h: __stdcall, so the caller pushes
+// The targets follow the rules of MODULE in relic16's legacymodule.h: __stdcall, so the caller pushes
 // the arguments last to first and the first one lies nearest the return address; each
 // word or far pointer (a flat address in this build) takes a 32-bit slot; the callee
 // removes them; a result is a 16-bit word in AX.

@@ -1,7 +1,7 @@
 #include "player_win32.h"
 
 #include "modulelist_win32.h"
-#include "resource.h"
+#include "saver_resource.h"
 
 #include <scrnsave.h>
 

@@ -3,7 +3,7 @@
 // the settings dialog.  The toolchain ships the header but its library holds no code, so
 // this file supplies that part, to the header's contract; the saver itself provides
 // ScreenSaverProc, ScreenSaverConfigureDialog and RegisterDialogClasses.
-#include "resource.h"
+#include "saver_resource.h"
 #include "saverargs.h"
 
 #include <windows.h>

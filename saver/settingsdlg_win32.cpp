@@ -7,7 +7,7 @@
 #include "modulecontrols_win32.h"
 #include "modulelist_win32.h"
 #include "player_win32.h"
-#include "resource.h"
+#include "saver_resource.h"
 #include "saversettings_win32.h"
 
 #include <windows.h>
@@ -183,10 +183,10 @@ int OldModuleMask(const ModuleChoice& choice)
 {
     LegacyBridge bridge;
     if (!LegacyBridge_Load(&bridge))
-        return LegacyBridge_ControlMask;
+        return Relic32_ControlMask;
     int mask = bridge.visibility(choice.path, g_state.controls.values);
     LegacyBridge_Free(&bridge);
-    return mask < 0 ? LegacyBridge_ControlMask : mask;
+    return mask < 0 ? Relic32_ControlMask : mask;
 }
 
 Row SoundRow(RowTarget target, int labelId, int32_t value)
@@ -220,7 +220,7 @@ void LoadChoice(HWND dialog, const ModuleChoice& choice)
         SetMessage(dialog, fault, choice.path);
         return;
     }
-    int mask = choice.old ? OldModuleMask(choice) : LegacyBridge_ControlMask;
+    int mask = choice.old ? OldModuleMask(choice) : Relic32_ControlMask;
     bool cut = false;
     for (int i = 0; i < g_state.controls.count; ++i) {
         if (choice.old && !(mask & (1 << i)))
@@ -228,7 +228,7 @@ void LoadChoice(HWND dialog, const ModuleChoice& choice)
         cut = cut || g_state.rowCount == kMaxRows;
         AddRow(Row{g_state.controls.desc[i], g_state.controls.values[i], RowTarget_Control, i});
     }
-    g_state.usesSound = choice.old && (mask & LegacyBridge_UsesSound);
+    g_state.usesSound = choice.old && (mask & Relic32_UsesSound);
     if (g_state.usesSound) {
         g_state.sound = LegacySound_Load(choice.path);
         AddRow(SoundRow(RowTarget_Volume, IDS_VOLUME, g_state.sound.volume));

@@ -19,10 +19,10 @@
 
 #include <string>
 
-#include "record_file.h"
+#include "record_file_win32.h"
 #include "test_process_win32.h"
-#include "testpng.h"
-#include "uidriver.h"
+#include "testpng_win32.h"
+#include "uidriver_win32.h"
 
 class DialogRunner {
 public:

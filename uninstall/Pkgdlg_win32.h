@@ -4,16 +4,15 @@
 // over a copy of the current package.  The choice is written into the remove flags of
 // the tree.
 //
-// Win32 code: include <windows.h> first.
 #pragma once
+
+#include <windows.h>
 
 #include <stdint.h>
 
-#include "dmlib.h"
 #include "Pkgsel.h"
-#include "package.h"
-
-#ifdef _WINDOWS_
+#include "dmlib_win32.h"
+#include "package_win32.h"
 
 // Runs dialog 300 of instance modally over the sub-packages of package and returns
 // UNINST_OK (0) when the user chose with OK, UNINST_USER_CANCELLED (-20) for Cancel or
@@ -75,5 +74,3 @@ LRESULT CALLBACK PkgDlgSubclassProc(HWND dialog, UINT message, WPARAM wParam, LP
 void SetSizeText(HWND control, uint64_t bytes);
 // The free space of the drive that holds the running program, in control.
 void SetFreeDiskSpace(HWND control);
-
-#endif

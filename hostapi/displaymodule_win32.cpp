@@ -41,7 +41,7 @@ int DisplayModule_Load(const char* path, DisplayModule* out, char* error, size_t
         return 0;
     }
     // Modules built by other tools may export the entry decorated or plain.
-    static const char* const kEntryNames[] = {"_Module@4", "Module@4", "Module"};
+    static const char* const kEntryNames[] = {ModuleEntry_ExportName, "Module@4", "Module"};
     for (const char* name : kEntryNames) {
         FARPROC proc = GetProcAddress(m.library, name);
         if (proc) {

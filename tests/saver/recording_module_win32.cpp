@@ -1,7 +1,7 @@
 // A display module for the saver's tests: it carries Towerlight's three control
 // descriptors and writes what the host handed it to "<its own path>.log", one line per
 // Initialize and one per End, so that a test reads back what a run of the saver passed.
-#include "hostrecord.h"
+#include "moduleentry.h"
 
 #include <windows.h>
 
@@ -35,7 +35,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     return TRUE;
 }
 
-extern "C" __declspec(dllexport) int __stdcall Module(const HostRecord* record)
+extern "C" __declspec(dllexport) int MODULE_ENTRY_CALL Module(const HostRecord* record)
 {
     char line[160];
     switch (record->message) {

@@ -1,7 +1,7 @@
 #include "modulecontrols_win32.h"
 
 #include "controlvalues.h"
-#include "resource.h"
+#include "saver_resource.h"
 #include "saversettings_win32.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 // being added twice; the earlier records are found by hash, in one pass.
 #pragma once
 
-#include "package.h"
-#include "uninstall.h"
+#include "package_win32.h"
+#include "uninstall_win32.h"
 
 // Kind gives, for its Record:
 //   uint32_t Hash(const Record&) const             equal records share it
