@@ -35,27 +35,6 @@ else()
   endif()
 endif()
 
-# Sources are told apart by name: FILE_win32.cpp calls Windows and is built only by
-# MinGW, FILE_native.cpp stands in for the platform in the host build, every other
-# source is portable and builds in both trees.
-function(dm_split_sources out_var)
-  set(result)
-  foreach(src IN LISTS ARGN)
-    if(src MATCHES "_win32\\.(cpp|c|rc)$")
-      if(DM_WIN32)
-        list(APPEND result ${src})
-      endif()
-    elseif(src MATCHES "_native\\.(cpp|c)$")
-      if(NOT DM_WIN32)
-        list(APPEND result ${src})
-      endif()
-    else()
-      list(APPEND result ${src})
-    endif()
-  endforeach()
-  set(${out_var} ${result} PARENT_SCOPE)
-endfunction()
-
 # Windows resource scripts: compiled with an explicit code page so that the bytes of
 # every translated text are the ones written in the script.  The code page goes on the
 # target's .rc sources themselves, since windres gets none of the target's compile
@@ -179,23 +158,6 @@ function(dm_fuzz_target name)
   set_property(GLOBAL APPEND PROPERTY DM_FUZZ_TARGETS ${name})
 endfunction()
 
-# The test sources of a folder: portable test_*.cpp files run natively and again under
-# Wine; test_*_win32.cpp files run only under Wine.
-function(dm_test_sources portable_var win32_var dir)
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/test_*.cpp)
-  set(portable)
-  set(win32)
-  foreach(src IN LISTS all)
-    if(src MATCHES "_win32\\.cpp$")
-      list(APPEND win32 ${src})
-    elseif(NOT src MATCHES "_native\\.cpp$")
-      list(APPEND portable ${src})
-    endif()
-  endforeach()
-  set(${portable_var} ${portable} PARENT_SCOPE)
-  set(${win32_var} ${win32} PARENT_SCOPE)
-endfunction()
-
 # A test that a built binary imports system DLLs only; VERSION_RESOURCE also asks for a
 # version resource, EXPORTS for exactly the exported names given.
 function(dm_binary_test name target)
@@ -217,14 +179,13 @@ function(dm_binary_test name target)
 endfunction()
 
 # windres reports no dependencies, so the files a resource script includes are named
-# here: SCRIPT (in the calling folder) is compiled again when a file matching one of
-# the GLOBS patterns in that folder, or one of FILES, changes.
+# here: SCRIPT (in the calling folder) is compiled again when one of FILES (relative to
+# that folder, or absolute) changes.
 function(dm_resource_includes script)
-  cmake_parse_arguments(T "" "" "GLOBS;FILES" ${ARGN})
-  set(deps ${T_FILES})
-  foreach(pattern IN LISTS T_GLOBS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
-    list(APPEND deps ${found})
+  set(deps)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND deps ${path})
   endforeach()
   set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${deps}")
 endfunction()
