@@ -318,6 +318,7 @@ TEST_F(GuardTest, RefusesEveryFolderWhenItCannotTellTheFoldersApart)
         {"GetFileInformationByHandle", reinterpret_cast<void*>(&NoFileInformation)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ScratchFolder scratch;
         const std::string tree = scratch / "t";
         ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));

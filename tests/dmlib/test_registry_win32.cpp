@@ -117,6 +117,7 @@ TEST_F(RegistryTest, ReadsAValueWhenItFitsTheBufferWithItsTerminator)
         {"raw without room for a terminator", REG_BINARY, 4, 4, 0, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ASSERT_EQ(ERROR_SUCCESS,
                   RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>("abcd"),
                                  c.dataSize));
