@@ -38,9 +38,9 @@ public:
             startup.hStdOutput = output;
             startup.hStdError = output;
         }
-        BOOL created = CreateProcessA(options.application, line.data(), nullptr, nullptr,
-                                      output ? TRUE : FALSE, 0, nullptr, options.folder, &startup,
-                                      &process_);
+        BOOL created =
+            CreateProcessA(options.application, line.data(), nullptr, nullptr,
+                           output ? TRUE : FALSE, 0, nullptr, options.folder, &startup, &process_);
         if (options.captureOutput)
             CloseHandle(output);  // the child holds its own copy of the write end
         return Started(created);
@@ -134,8 +134,7 @@ private:
     {
         char buffer[4096];
         DWORD waiting = 0, got = 0;
-        while (outputRead_ &&
-               PeekNamedPipe(outputRead_, nullptr, 0, nullptr, &waiting, nullptr) &&
+        while (outputRead_ && PeekNamedPipe(outputRead_, nullptr, 0, nullptr, &waiting, nullptr) &&
                waiting > 0 && ReadFile(outputRead_, buffer, sizeof buffer, &got, nullptr) &&
                got > 0)
             output_.append(buffer, got);

@@ -166,8 +166,8 @@ TEST(SaverHost, RefusesWhatItCannotRun)
 TEST(SaverHost, PlaysInAWindowUntilClosed)
 {
     ChildProcess process;
-    ASSERT_TRUE(StartSaverHost("Towerlight.dm --play --size 320x240 --fps 30 --value 1=40",
-                               &process));
+    ASSERT_TRUE(
+        StartSaverHost("Towerlight.dm --play --size 320x240 --fps 30 --value 1=40", &process));
     UiWindowQuery query = {"DuskmereSaverHost", "Towerlight.dm - saver host", process.id(), 0, 0};
     HWND window = Ui_FindTopWindow(&query, 15000);
     EXPECT_NE(nullptr, window);
