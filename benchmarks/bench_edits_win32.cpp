@@ -5,6 +5,12 @@
 //   bench_edits run N FOLDER      loads the tree and removes the edits and the folders,
 //                                 as the flows do, and prints the seconds of each step
 //   bench_edits floor N FOLDER    removes the same folders with RemoveDirectoryA alone
+//   bench_edits layout-always N FOLDER, layout-plain N FOLDER
+//                                 N empty folders in the program folder, listed by one
+//                                 package as folders that go whole, or as plain ones
+//   bench_edits folders N FOLDER  loads that package and removes its folders
+//   bench_edits section N FOLDER  reads and releases a section of N lines (a restart
+//                                 list of that length) from FOLDER\big.ini
 // Each step is meant to run as its own process from a stopped wineserver.
 #include <windows.h>
 
@@ -14,6 +20,7 @@
 
 #include <string>
 
+#include "bench_datafile_win32.h"
 #include "bench_harness_win32.h"
 #include "package_win32.h"
 #include "test_scratch_win32.h"
@@ -122,8 +129,8 @@ int Layout(int n, const std::string& folder)
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
     if (!WriteWholeFile(std::string(windows) + "\\system.ini", systemIni) ||
-        !WriteWholeFile(folder + "\\uninstall.inf", DataFileText(folder, n, 0.0, 0.75)) ||
-        !WriteWholeFile(folder + "\\previous.inf", DataFileText(folder, n, 0.25, 1.0)))
+        !BenchWriteDataFile(folder + "\\uninstall.inf", DataFileText(folder, n, 0.0, 0.75)) ||
+        !BenchWriteDataFile(folder + "\\previous.inf", DataFileText(folder, n, 0.25, 1.0)))
         return 1;
     return 0;
 }
@@ -170,6 +177,85 @@ int Run(int n, const std::string& folder)
     return 0;
 }
 
+// The folders of the trap below, inside the program folder: where a folder may go whole.
+std::string TrapFolder(int entry)
+{
+    char base[MAX_PATH];
+    GetSourcePath(nullptr, base, sizeof base);
+    return std::string(base) + "\\trap\\f" + std::to_string(entry);
+}
+
+int LayoutFolders(int n, const std::string& folder, bool removeAlways)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA(TrapFolder(0).substr(0, TrapFolder(0).rfind('\\')).c_str(), nullptr);
+    std::string text =
+        "[Overall]\r\nPackages=trap\r\n[trap]\r\nFolderCount=" + std::to_string(n) + "\r\n";
+    for (int i = 0; i < n; ++i) {
+        if (!CreateDirectoryA(TrapFolder(i).c_str(), nullptr))
+            return 1;
+        text += "Folder" + std::to_string(i + 1) + (removeAlways ? "=N,Y," : "=N,N,") +
+            TrapFolder(i) + "\r\n";
+    }
+    return BenchWriteDataFile(folder + "\\uninstall.inf", text) ? 0 : 1;
+}
+
+int LayoutAlways(int n, const std::string& folder)
+{
+    return LayoutFolders(n, folder, true);
+}
+
+int LayoutPlain(int n, const std::string& folder)
+{
+    return LayoutFolders(n, folder, false);
+}
+
+int RemoveFolders(int n, const std::string& folder)
+{
+    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+    Uninstall_CreateCancelLock();
+    UninstPkg root;
+    memset(&root, 0, sizeof root);
+    const double start = BenchNow();
+    int code = UninstPkg_Load(&root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr);
+    UninstPkg_SetRemoveFlags(&root, 1);
+    UninstPkg_RemoveFolders(&root);
+    const double end = BenchNow();
+    UninstPkg_SetEmpty(&root);
+    if (code != UNINST_OK ||
+        GetFileAttributesA(TrapFolder(n - 1).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        fprintf(stderr, "bench_edits: the folders were not removed\n");
+        return 1;
+    }
+    printf("folders %.3f\n", end - start);
+    return 0;
+}
+
+int ReadBigSection(int n, const std::string& folder)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string file = folder + "\\big.ini";
+    std::string text = "[rename]\r\n";
+    for (int i = 0; i < n; ++i)
+        text += "C:\\dest\\file" + std::to_string(i) + ".dll=C:\\src\\file" + std::to_string(i) +
+            ".dll\r\n";
+    if (!WriteWholeFile(file, text))
+        return 1;
+    const double start = BenchNow();
+    IniSectionList* list = IniFile_ReadSection(file.c_str(), "rename");
+    int lines = 0;
+    for (const ListNode* p = list ? list->first : nullptr; p; p = p->next)
+        ++lines;
+    IniFile_FreeSectionList(&list);
+    const double end = BenchNow();
+    if (lines != n) {
+        fprintf(stderr, "bench_edits: read %d of %d lines\n", lines, n);
+        return 1;
+    }
+    printf("section %.3f\n", end - start);
+    return 0;
+}
+
 int Floor(int n, const std::string& folder)
 {
     return BenchFloor("bench_edits", "removed", n,
@@ -184,6 +270,10 @@ int main(int argc, char** argv)
         {"layout", Layout},
         {"run", Run},
         {"floor", Floor},
+        {"layout-always", LayoutAlways},
+        {"layout-plain", LayoutPlain},
+        {"folders", RemoveFolders},
+        {"section", ReadBigSection},
     };
     return BenchRunStep("bench_edits", kEntriesPerPackage, steps, argc, argv);
 }

@@ -38,6 +38,29 @@ int BenchFloor(const char* program, const char* what, int count, Call done)
     return 0;
 }
 
+// Gives a file the last-write time of an hour ago.  A profile file written within the
+// last seconds is parsed afresh by every profile call (its time cannot yet tell whether
+// it changed again), which no data file left by an earlier setup ever is.
+inline bool BenchAgeFile(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= 3600ull * 10000000ull;  // 100 ns units
+    FILETIME hourAgo;
+    hourAgo.dwLowDateTime = time.LowPart;
+    hourAgo.dwHighDateTime = time.HighPart;
+    const bool aged = SetFileTime(file, nullptr, nullptr, &hourAgo) != 0;
+    CloseHandle(file);
+    return aged;
+}
+
 struct BenchStep {
     const char* name;
     int (*run)(int n, const std::string& folder);

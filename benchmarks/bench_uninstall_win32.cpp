@@ -8,6 +8,10 @@
 //   bench_uninstall partial N FOLDER    the same, but the first package stays, so every
 //                                       file removed is checked against what stays
 //   bench_uninstall floor N FOLDER      deletes the same files with DeleteFileA alone
+//   bench_uninstall layout-siblings N FOLDER, layout-onepackage N FOLDER
+//                                       the same files, each in a package of its own or
+//                                       all in one package, every entry in both files
+//   bench_uninstall load N FOLDER       loads both data files, as the flows do
 #include <windows.h>
 
 #include <objbase.h>
@@ -16,6 +20,7 @@
 
 #include <string>
 
+#include "bench_datafile_win32.h"
 #include "bench_harness_win32.h"
 #include "package_win32.h"
 #include "test_scratch_win32.h"
@@ -39,22 +44,23 @@ std::string FilePath(const std::string& folder, int file)
         ".dll";
 }
 
-// Entries [first, last) of every package go into one data file.
-std::string DataFileText(const std::string& folder, int files, double first, double last)
+// Entries [first, last) of every package of perPackage files go into one data file.
+std::string DataFileText(const std::string& folder, int files, int perPackage, double first,
+                         double last)
 {
-    const int packages = files / kFilesPerPackage;
+    const int packages = files / perPackage;
     std::string text =
         "[Overall]\r\nName=Benchmark suite\r\nStartMenu=" + folder + "\\Start Menu\r\nPackages=";
     for (int p = 0; p < packages; ++p)
         text += (p ? ",P" : "P") + std::to_string(p);
     text += "\r\n";
-    const int from = static_cast<int>(first * kFilesPerPackage);
-    const int to = static_cast<int>(last * kFilesPerPackage);
+    const int from = static_cast<int>(first * perPackage);
+    const int to = static_cast<int>(last * perPackage);
     for (int p = 0; p < packages; ++p) {
         text += "[P" + std::to_string(p) + "]\r\nName=Package " + std::to_string(p) +
             "\r\nFileCount=" + std::to_string(to - from) + "\r\n";
         for (int i = from; i < to; ++i) {
-            const int file = p * kFilesPerPackage + i;
+            const int file = p * perPackage + i;
             const char* shortcuts = file % kShortcutEvery == 0 ? "Y" : "N";
             text += "File" + std::to_string(i - from + 1) + "=N," + shortcuts + "," +
                 FilePath(folder, file) + "\r\n";
@@ -63,7 +69,7 @@ std::string DataFileText(const std::string& folder, int files, double first, dou
     return text;
 }
 
-int Layout(int files, const std::string& folder)
+int LayoutFiles(int files, const std::string& folder)
 {
     CreateDirectoryA(folder.c_str(), nullptr);
     CreateDirectoryA((folder + "\\Start Menu").c_str(), nullptr);
@@ -75,9 +81,19 @@ int Layout(int files, const std::string& folder)
             return 1;
         }
     }
+    return 0;
+}
+
+int Layout(int files, const std::string& folder)
+{
+    if (LayoutFiles(files, folder) != 0)
+        return 1;
     // Half of every package's entries stand in both files.
-    if (!WriteWholeFile(folder + "\\uninstall.inf", DataFileText(folder, files, 0.0, 0.75)) ||
-        !WriteWholeFile(folder + "\\previous.inf", DataFileText(folder, files, 0.25, 1.0)))
+    const int perPackage = kFilesPerPackage;
+    if (!BenchWriteDataFile(folder + "\\uninstall.inf",
+                            DataFileText(folder, files, perPackage, 0.0, 0.75)) ||
+        !BenchWriteDataFile(folder + "\\previous.inf",
+                            DataFileText(folder, files, perPackage, 0.25, 1.0)))
         return 1;
     if (SUCCEEDED(CoInitialize(nullptr))) {
         for (int i = 0; i < 5; ++i)
@@ -148,6 +164,49 @@ int UninstallAllButFirst(int files, const std::string& folder)
     return Uninstall(files, folder, true);
 }
 
+// Every entry in both files, so that the second load merges every package.
+int LayoutMerged(int files, const std::string& folder, int perPackage)
+{
+    if (LayoutFiles(files, folder) != 0)
+        return 1;
+    const std::string text = DataFileText(folder, files, perPackage, 0.0, 1.0);
+    return BenchWriteDataFile(folder + "\\uninstall.inf", text) &&
+            BenchWriteDataFile(folder + "\\previous.inf", text)
+        ? 0
+        : 1;
+}
+
+int LayoutSiblings(int files, const std::string& folder)
+{
+    return LayoutMerged(files, folder, 1);
+}
+
+int LayoutOnePackage(int files, const std::string& folder)
+{
+    return LayoutMerged(files, folder, files);
+}
+
+int LoadBoth(int files, const std::string& folder)
+{
+    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+    Uninstall_CreateCancelLock();
+    UninstPkg root;
+    memset(&root, 0, sizeof root);
+    const double start = BenchNow();
+    int code = UninstPkg_Load(&root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr);
+    if (code == UNINST_OK)
+        code = UninstPkg_Load(&root, "Overall", (folder + "\\previous.inf").c_str(), nullptr);
+    const double end = BenchNow();
+    const uint32_t loaded = UninstPkg_GetTotalFiles(&root);
+    UninstPkg_SetEmpty(&root);
+    if (code != UNINST_OK || loaded != static_cast<uint32_t>(files)) {
+        fprintf(stderr, "bench_uninstall: loaded %lu of %d files\n", (unsigned long)loaded, files);
+        return 1;
+    }
+    printf("load %.3f\n", end - start);
+    return 0;
+}
+
 int Floor(int files, const std::string& folder)
 {
     return BenchFloor("bench_uninstall", "deleted", files,
@@ -163,6 +222,9 @@ int main(int argc, char** argv)
         {"uninstall", UninstallAll},
         {"partial", UninstallAllButFirst},
         {"floor", Floor},
+        {"layout-siblings", LayoutSiblings},
+        {"layout-onepackage", LayoutOnePackage},
+        {"load", LoadBoth},
     };
     return BenchRunStep("bench_uninstall", kFilesPerPackage, steps, argc, argv);
 }

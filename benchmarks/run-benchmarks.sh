@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
 # through the module under Wine), the removal guard's, the screen saver's processor time
-# while it plays, and the uninstaller's (files; folders and system edits), under Wine in a
-# sandboxed scratch prefix.
+# while it plays, and the uninstaller's (files; folders and system edits; the whole program
+# in a warm session), under Wine in sandboxed scratch prefixes.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -167,3 +167,7 @@ for n in ${BENCH_EDITS_SIZES:-1000 4000 16000}; do
 done
 echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
 echo "against the N before (N grows 4x)"
+
+# The whole program in one warm session, and the traps, in a sandbox of its own.
+wine_sandbox_stop
+bash "$root/benchmarks/run-program-session.sh" "$win32"

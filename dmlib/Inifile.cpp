@@ -87,6 +87,7 @@ IniSectionList* IniFile_ListFromBlock(const char* block, size_t blockSize)
     if (!list)
         return nullptr;
     const char* end = block + blockSize;
+    ListNode* last = nullptr;
     for (const char* line = block; line < end && *line != '\0';) {
         const char* lineEnd = static_cast<const char*>(memchr(line, '\0', end - line));
         size_t length =
@@ -104,7 +105,8 @@ IniSectionList* IniFile_ListFromBlock(const char* block, size_t blockSize)
             IniFile_FreeSectionList(&list);
             return nullptr;
         }
-        ListNode_AddToList(&list->first, &entry->link);
+        ListNode_AddAfterLast(&list->first, last, &entry->link);
+        last = &entry->link;
         line += length + 1;
     }
     return list;

@@ -15,14 +15,17 @@ int ListNode_IsNodeInList(const ListNode* first, const ListNode* node)
 void ListNode_AddToList(ListNode** head, ListNode* node)
 {
     ListNode* last = *head;
-    if (last == nullptr) {
-        *head = node;
-        node->prev = nullptr;
-        return;
-    }
-    while (last->next != nullptr)
+    while (last != nullptr && last->next != nullptr)
         last = last->next;
-    last->next = node;
+    ListNode_AddAfterLast(head, last, node);
+}
+
+void ListNode_AddAfterLast(ListNode** head, ListNode* last, ListNode* node)
+{
+    if (last == nullptr)
+        *head = node;
+    else
+        last->next = node;
     node->prev = last;
 }
 

@@ -68,6 +68,9 @@ const char* FindLineOfText(const char* text, const char* line);
 int ListNode_IsValid(const void* node);
 int ListNode_IsNodeInList(const ListNode* first, const ListNode* node);
 void ListNode_AddToList(ListNode** head, ListNode* node);
+// The same append for a caller that holds the last node (null for an empty list), so that
+// a list built from many records takes linear time instead of a walk per record.
+void ListNode_AddAfterLast(ListNode** head, ListNode* last, ListNode* node);
 void ListNode_FreeList(ListNode** head);
 void ListNode_RemoveFromList(ListNode** head, ListNode* node);
 

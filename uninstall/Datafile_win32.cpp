@@ -12,7 +12,7 @@ namespace {
 
 // A section larger than this is read key by key instead.
 const DWORD kMaxSectionBytes = 64u * 1024u * 1024u;
-const DWORD kFirstSectionBytes = 64u * 1024u;
+const DWORD kSmallestSectionBytes = 2u * 1024u;
 // The "Packages" list as the data files are meant to hold it: 2001 characters.
 const int kPackageListSize = 2002;
 // The profile functions read an integer from its first 19 characters.
@@ -38,6 +38,18 @@ struct SectionMap {
 
 int g_loadDepth;
 SectionMap g_map;
+// Most sections are small and the sections of sibling packages alike, so a read first
+// asks for the room that the section before needed, not for room for the largest.
+DWORD g_sectionBytesHint = kSmallestSectionBytes;
+
+// The least buffer, doubling from the smallest, that holds a block of this length whole.
+DWORD SectionBytesFor(DWORD length)
+{
+    DWORD size = kSmallestSectionBytes;
+    while (length + 2 >= size && size < kMaxSectionBytes)
+        size *= 2;
+    return size;
+}
 
 void ClearMap()
 {
@@ -124,13 +136,14 @@ bool FillMap(const char* dataFile, const char* section)
     char bareSection[DM_MAX_PATH];
     lstrcpynA(bareSection, section, DM_MAX_PATH);
     TrimString(bareSection);
-    for (DWORD size = kFirstSectionBytes; size <= kMaxSectionBytes; size *= 2) {
+    for (DWORD size = g_sectionBytesHint; size <= kMaxSectionBytes; size *= 2) {
         char* block = static_cast<char*>(malloc(size));
         if (!block)
             return false;
         DWORD length = GetPrivateProfileSectionA(bareSection, block, size, dataFile);
         // An answer of size - 2 means the block was cut to fit.
         if (length + 2 < size) {
+            g_sectionBytesHint = SectionBytesFor(length);
             block[length] = '\0';
             g_map.block = block;
             if (!IndexBlock(block, length)) {

@@ -41,9 +41,24 @@ bool MayLoadSubPackage(const TreeLoad* load, const char* name)
         !IsOnPathFromRoot(load, name);
 }
 
-UninstPkg* FindChild(UninstPkg* children, uint32_t count, const char* name)
+// The sub-packages present before a load, by name: a second data file that lists
+// thousands of siblings then merges each with one lookup instead of a scan of them all.
+bool IndexChildren(const UninstPkg* children, uint32_t count, UninstHashIndex* index)
 {
-    for (uint32_t i = 0; i < count; ++i) {
+    if (!UninstHashIndex_Init(index, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        UninstHashIndex_Add(index, UninstText_HashNoCase(children[i].name, 0), i);
+    return true;
+}
+
+// The first of the indexed sub-packages with the name, as a scan in list order finds it.
+UninstPkg* FindChild(UninstPkg* children, const UninstHashIndex* index, const char* name)
+{
+    const uint32_t hash = UninstText_HashNoCase(name, 0);
+    uint32_t cursor = 0;
+    for (uint32_t i = UninstHashIndex_Next(index, hash, &cursor); i != UINT32_MAX;
+         i = UninstHashIndex_Next(index, hash, &cursor)) {
         if (lstrcmpiA(children[i].name, name) == 0)
             return &children[i];
     }
@@ -63,6 +78,12 @@ int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCou
         return UNINST_ERR_NO_MEMORY;
     }
     const uint32_t promised = UninstPkg_SplitPackageList(list, names);
+    UninstHashIndex presentByName;
+    if (!IndexChildren(package->children, present, &presentByName)) {
+        free(names);
+        free(list);
+        return UNINST_ERR_NO_MEMORY;
+    }
 
     uint32_t capacity = present;
     uint32_t kept = 0;
@@ -78,7 +99,7 @@ int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCou
                 code = UNINST_ERR_PACKAGE;
                 break;
             }
-            UninstPkg* record = FindChild(package->children, present, name);
+            UninstPkg* record = FindChild(package->children, &presentByName, name);
             const bool isNew = record == nullptr;
             if (isNew) {
                 if (!UninstArray_Grow(&package->children, &capacity, present + kept)) {
@@ -100,6 +121,7 @@ int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCou
     }
     // Also on failure, so that emptying the package releases what this call loaded.
     package->childCount = present + kept;
+    UninstHashIndex_Free(&presentByName);
     free(names);
     free(list);
     return code;

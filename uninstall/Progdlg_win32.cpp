@@ -24,6 +24,26 @@ volatile int progressShift;
 // out of here first decides: the thread signals it, or the launcher closes it unused.
 HANDLE volatile hUninstEvent;
 
+// The bar draws a new position before it answers, and a drawn step costs its sender
+// milliseconds where the display is remote, hundreds of them over one removal.  The
+// bar answers first and draws after, so that the worker goes on while the step is
+// drawn; the next message waits until it is, so positions still arrive in order.
+WNDPROC barProc;
+
+LRESULT CALLBACK AnswerFirstBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == PBM_SETPOS && InSendMessage())
+        ReplyMessage(CallWindowProcA(barProc, bar, PBM_GETPOS, 0, 0));
+    return CallWindowProcA(barProc, bar, message, wParam, lParam);
+}
+
+void AnswerPositionsFirst(HWND dialog)
+{
+    HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR);
+    if (bar)
+        barProc = (WNDPROC)SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)AnswerFirstBarProc);
+}
+
 HWND ProgressWindow()
 {
     HWND dialog = hwndProgDlg;
@@ -133,6 +153,7 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         hwndProgDlg = dialog;
+        AnswerPositionsFirst(dialog);
         return TRUE;
     case WM_CLOSE:
         // From the worker at the end of its flow, or from the user's close box: the

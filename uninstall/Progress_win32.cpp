@@ -17,6 +17,7 @@ struct ProgressGauge {
     uint32_t unit;  // pixels per step the bar draws: 1, or a whole block
     uint32_t lastSent;
     uint32_t lastSeen;
+    DWORD sentAt;  // GetTickCount of the last position sent
     bool anySent;
     bool pending;
 };
@@ -35,9 +36,20 @@ uint32_t DrawnSteps(uint32_t position)
     return (filled + g_gauge.unit - 1) / g_gauge.unit;
 }
 
+// Drawing a step takes the bar's thread about 10 ms where the display is remote, while a
+// fast load moves the bar by a step every millisecond or two: steps closer than this are
+// drawn together, so that the bar keeps up and the worker never waits for it.
+const DWORD kStepIntervalMs = 50;
+
+bool IsStepDue()
+{
+    return GetTickCount() - g_gauge.sentAt >= kStepIntervalMs;
+}
+
 void SendPosition(uint32_t position)
 {
     ProgDlg_SetProgressPos(static_cast<int>(position));
+    g_gauge.sentAt = GetTickCount();
     g_gauge.lastSent = position;
     g_gauge.anySent = true;
     g_gauge.pending = false;
@@ -75,7 +87,7 @@ void UninstProgress_Set(uint32_t position)
         return;
     }
     g_gauge.lastSeen = position;
-    if (!g_gauge.anySent || DrawnSteps(position) != DrawnSteps(g_gauge.lastSent))
+    if (!g_gauge.anySent || (DrawnSteps(position) != DrawnSteps(g_gauge.lastSent) && IsStepDue()))
         SendPosition(position);
     else
         g_gauge.pending = position != g_gauge.lastSent;

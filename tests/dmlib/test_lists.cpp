@@ -107,3 +107,18 @@ TEST(ListsValid, NullIsNeverANode)
     EXPECT_EQ(0, ListNode_IsValid(nullptr));
     EXPECT_EQ(1, ListNode_IsValid(&r.link));
 }
+
+TEST(ListsAddAfterLast, LinksAsAddToListDoes)
+{
+    ListNode* head = nullptr;
+    ListNode* last = nullptr;
+    for (int id = 0; id < 3; ++id) {
+        Record* record = NewRecord(id);
+        ListNode_AddAfterLast(&head, last, &record->link);
+        last = &record->link;
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), Ids(head));
+    ListNode_AddToList(&head, &NewRecord(3)->link);  // finds the same last node
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), Ids(head));
+    ListNode_FreeList(&head);
+}

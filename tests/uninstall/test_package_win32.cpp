@@ -5,6 +5,9 @@
 
 #include <string.h>
 
+#include <map>
+#include <vector>
+
 #include "module_resources_win32.h"
 
 namespace {
@@ -85,6 +88,34 @@ TEST_F(DataReader, AnswersAsTheProfileFunctionsInsideAndOutsideALoad)
         if (inLoad)
             UninstData_EndLoad();
     }
+}
+
+TEST_F(DataReader, ReadsSectionsOfEverySizeWholeOneAfterAnother)
+{
+    // Lengths of the section's text as the profile functions give it (every line with its
+    // NUL), around the sizes a read may first ask for, in an order that grows and shrinks.
+    const size_t lengths[] = {20, 2045, 2046, 2047, 2048, 100, 4094, 4095, 4096, 70000, 30};
+    const size_t count = sizeof lengths / sizeof lengths[0];
+    for (size_t i = 0; i < count; ++i) {
+        const std::string last = "Last=end" + std::to_string(i);
+        const size_t pad = lengths[i] - (last.size() + 1) - (strlen("Pad=") + 1);
+        Installed("S" + std::to_string(i)).Set("Pad", std::string(pad, 'p')).Line(last);
+    }
+    ASSERT_TRUE(suite.WriteDataFiles());
+    const std::string file = suite.DataFilePath(UninstallFixture::Installed);
+    UninstData_BeginLoad();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string section = "S" + std::to_string(i);
+        const size_t lastLineLength = strlen("Last=end") + std::to_string(i).size();
+        char value[100];
+        UninstData_ReadString(file.c_str(), section.c_str(), "Last", value, sizeof value);
+        EXPECT_EQ("end" + std::to_string(i), std::string(value)) << "section of " << lengths[i];
+        char pad[100];
+        EXPECT_EQ(static_cast<int>(lengths[i] - lastLineLength - 6),
+                  UninstData_ReadString(file.c_str(), section.c_str(), "Pad", pad, sizeof pad))
+            << "section of " << lengths[i];
+    }
+    UninstData_EndLoad();
 }
 
 TEST_F(DataReader, ReadsAFileWrittenAfterALoadAnew)
@@ -170,6 +201,46 @@ TEST_F(TreeLoad, MergesTheTwoFilesWithTheFirstWinning)
     ASSERT_EQ(2u, core.fileCount);
     EXPECT_EQ(coreNew, core.files[0].path);
     EXPECT_EQ(coreOld, core.files[1].path);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(TreeLoad, MergesSiblingsByNameIntoTheFirstRecordOfThatName)
+{
+    const char* const names[] = {"a", "b", "c", "d", "a2", "c2"};
+    std::map<std::string, std::string> files;
+    for (const char* name : names)
+        files[name] = MakeSuiteFile(std::string(name) + ".dll");
+    Installed("Overall").Set("Packages", "A,B,C,A");
+    Installed("A").AddFile(files["a"]);
+    Installed("B").AddFile(files["b"]);
+    Installed("C").AddFile(files["c"]);
+    // Another order and case, and a name the first file did not list.
+    Previous("Overall").Set("Packages", "c,D,a");
+    Previous("c").AddFile(files["c2"]);
+    Previous("D").AddFile(files["d"]);
+    Previous("a").AddFile(files["a2"]);
+    LoadTree();
+
+    struct Expected {
+        const char* name;
+        std::vector<std::string> files;
+    };
+    const Expected expected[] = {
+        {"A", {files["a"], files["a2"]}},
+        {"B", {files["b"]}},
+        {"C", {files["c"], files["c2"]}},
+        {"A", {files["a"]}},  // the second record of a name takes nothing from the merge
+        {"D", {files["d"]}},
+    };
+    ASSERT_EQ(sizeof expected / sizeof expected[0], root.childCount);
+    for (uint32_t i = 0; i < root.childCount; ++i) {
+        const UninstPkg& child = root.children[i];
+        EXPECT_STREQ(expected[i].name, child.name) << "record " << i;
+        std::vector<std::string> paths;
+        for (uint32_t f = 0; f < child.fileCount; ++f)
+            paths.push_back(child.files[f].path);
+        EXPECT_EQ(expected[i].files, paths) << "record " << i;
+    }
     EXPECT_TRUE(boxes().empty());
 }
 

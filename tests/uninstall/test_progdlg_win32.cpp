@@ -122,6 +122,10 @@ TEST_F(ProgressDialog, ShowsTheWorkersLinesAndProgress)
     EXPECT_EQ(0, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
     ProgDlg_SetProgressPos(1234);
     EXPECT_EQ(617, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+    // The bar answers a new position before it draws it, with the one it had, as a bar
+    // answers without the wait.
+    EXPECT_EQ(617, (int)SendMessageA(bar, PBM_SETPOS, 700, 0));
+    EXPECT_EQ(700, (int)SendMessageA(bar, PBM_SETPOS, 617, 0));
     ProgDlg_SetProgressPos(70000);
     EXPECT_EQ(35000, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
     // A range that fits is counted one by one again.
