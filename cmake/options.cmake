@@ -69,17 +69,20 @@ endfunction()
 # session), so each runs alone, apart from every other test.  SHARED FILTER (a GoogleTest
 # filter): those cases share state of the prefix with one another and never run at the
 # same time, but beside other tests.  FIXTURES_REQUIRED names a ctest fixture that every
-# case needs.  Further runs of the same executable with another Unix locale (Wine takes
+# case needs; TIMEOUT is each case's limit in seconds (300 unless given).  Further runs of the same executable with another Unix locale (Wine takes
 # the user language and ANSI code page from it) are added with dm_wine_test_locale and
 # inherit all of these.
 function(dm_wine_test name)
   if(NOT DM_WIN32)
     return()
   endif()
-  cmake_parse_arguments(T "SERIAL" "SHARED;FIXTURES_REQUIRED" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "SHARED;FIXTURES_REQUIRED;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
-  set(properties "TIMEOUT 300")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(properties "TIMEOUT ${T_TIMEOUT}")
   if(T_SERIAL)
     string(APPEND properties " RUN_SERIAL ON")
   endif()
