@@ -14,40 +14,16 @@
 #include <vector>
 
 #include "test_process_win32.h"
+#include "uidriver_win32.h"
 
 namespace {
 
 const char kSaverKey[] = "Software\\Duskmere\\Saver";
 
-struct SaverWindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK NoteSaverWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<SaverWindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64];
-    if (owner == search->processId && GetClassNameA(window, name, sizeof name) &&
-        lstrcmpA(name, "WindowsScreenSaverClass") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND FindSaverWindow(DWORD processId)
 {
-    for (int i = 0; i < 300; ++i) {
-        SaverWindowSearch search = {processId, nullptr};
-        EnumWindows(NoteSaverWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+    const UiWindowQuery query = {"WindowsScreenSaverClass", nullptr, processId, 0, 0};
+    return Ui_FindTopWindow(&query, 15000);
 }
 
 // One run at the given rate; false when the saver could not be run.
