@@ -11,6 +11,9 @@
 //   bench_edits folders N FOLDER  loads that package and removes its folders
 //   bench_edits section N FOLDER  reads and releases a section of N lines (a restart
 //                                 list of that length) from FOLDER\big.ini
+//   bench_edits ownership N FOLDER  judges N registry keys below a vendor and a few
+//                                 hundred classes whose files are N files' tree's,
+//                                 and prints the microseconds per key of each
 // Each step is meant to run as its own process from a stopped wineserver.
 #include <windows.h>
 
@@ -262,6 +265,85 @@ int Floor(int n, const std::string& folder)
                       [&](int i) { return RemoveDirectoryA(FolderPath(folder, i).c_str()); });
 }
 
+// A class whose command names the program in FOLDER and whose icon a file elsewhere,
+// listed last by a tree of n files: the worst case of the listed files' walk.
+const int kOwnershipClasses = 200;
+
+std::string BenchClassKey(int i)
+{
+    return "Software\\Classes\\DuskmereBench.Class" + std::to_string(i);
+}
+
+int Ownership(int n, const std::string& folder)
+{
+    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+    const std::string elsewhere = folder + "-elsewhere";
+    const std::string program = folder + "\\dm.exe";
+    const std::string listed = elsewhere + "\\dmicons.dll";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA(elsewhere.c_str(), nullptr);
+    if (!WriteWholeFile(program, "x") || !WriteWholeFile(listed, "x"))
+        return 1;
+    UninstFile* files = static_cast<UninstFile*>(calloc(n + 1, sizeof(UninstFile)));
+    UninstPkg* package = static_cast<UninstPkg*>(calloc(1, sizeof(UninstPkg)));
+    if (!files || !package)
+        return 1;
+    for (int i = 0; i < n; ++i)
+        snprintf(files[i].path, sizeof files[i].path, "%s\\f%d.dll", folder.c_str(), i);
+    lstrcpynA(files[n].path, listed.c_str(), sizeof files[n].path);
+    package->files = files;
+    package->fileCount = n + 1;
+    UninstPkg root;
+    memset(&root, 0, sizeof root);
+    root.children = package;
+    root.childCount = 1;
+    UninstPkg_SetRemoveFlags(&root, 1);
+    for (int i = 0; i < kOwnershipClasses; ++i) {
+        const std::string key = BenchClassKey(i);
+        SetRegistryStringValue(HKEY_CURRENT_USER, (key + "\\shell\\open\\command").c_str(), "",
+                               ("\"" + program + "\" \"%1\"").c_str());
+        SetRegistryStringValue(HKEY_CURRENT_USER, (key + "\\DefaultIcon").c_str(), "",
+                               (listed + ",0").c_str());
+    }
+    UninstPkg_SetBasePath(folder.c_str());
+    int result = UninstPkg_BeginPlan(&root) ? 0 : 1;
+    SystemEdit edit;
+    memset(&edit, 0, sizeof edit);
+    edit.kind = SystemEdit_RegKey;
+    int owned = 0;
+    const double hiveStart = BenchNow();
+    for (int i = 0; result == 0 && i < n; ++i) {
+        snprintf(edit.section, sizeof edit.section,
+                 "HKEY_CURRENT_USER\\Software\\Duskmere Bench\\p%d\\k%d", i / kEntriesPerPackage,
+                 i);
+        owned += SystemEdit_GetRegistryAction(&edit) == SYSTEM_EDIT_REG_DELETE_TREE;
+    }
+    const double hiveEnd = BenchNow();
+    for (int i = 0; result == 0 && i < kOwnershipClasses; ++i) {
+        snprintf(edit.section, sizeof edit.section, "HKEY_CURRENT_USER\\%s",
+                 BenchClassKey(i).c_str());
+        owned += SystemEdit_GetRegistryAction(&edit) == SYSTEM_EDIT_REG_DELETE_TREE;
+    }
+    const double classEnd = BenchNow();
+    UninstPkg_EndPlan();
+    UninstPkg_SetBasePath(nullptr);
+    for (int i = 0; i < kOwnershipClasses; ++i)
+        DeleteRegKeyTree(HKEY_CURRENT_USER, BenchClassKey(i).c_str());
+    UninstPkg_SetEmpty(&root);
+    DeleteFileA(program.c_str());
+    DeleteFileA(listed.c_str());
+    RemoveDirectoryA(elsewhere.c_str());
+    RemoveDirectoryA(folder.c_str());
+    if (result != 0 || owned != n + kOwnershipClasses) {
+        fprintf(stderr, "bench_edits: %d of %d keys judged the installation's\n", owned,
+                n + kOwnershipClasses);
+        return 1;
+    }
+    printf("hive_key_us %.2f\nclass_key_us %.1f\n", (hiveEnd - hiveStart) * 1e6 / n,
+           (classEnd - hiveEnd) * 1e6 / kOwnershipClasses);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -274,6 +356,7 @@ int main(int argc, char** argv)
         {"layout-plain", LayoutPlain},
         {"folders", RemoveFolders},
         {"section", ReadBigSection},
+        {"ownership", Ownership},
     };
     return BenchRunStep("bench_edits", kEntriesPerPackage, steps, argc, argv);
 }

@@ -168,6 +168,18 @@ done
 echo "floor: RemoveDirectoryA alone over the same folders; growth: the three steps together"
 echo "against the N before (N grows 4x)"
 
+# What judging a registry key as the installation's costs: a key below a vendor (its
+# path alone), and a class whose two values name a file of the program folder and one
+# that a tree of N files lists last.
+echo
+echo "registry ownership per key, with a tree of N files"
+printf '%8s %12s %13s\n' N hive_key_us class_key_us
+for n in ${BENCH_OWNERSHIP_SIZES:-10000}; do
+  figures=$(edits_step ownership "$n" "$edits_dir")
+  printf '%8s %12s %13s\n' "$n" "$(echo "$figures" | awk '/^hive_key_us/ {print $2}')" \
+    "$(echo "$figures" | awk '/^class_key_us/ {print $2}')"
+done
+
 # The whole program in one warm session, and the traps, in a sandbox of its own.
 wine_sandbox_stop
 bash "$root/benchmarks/run-program-session.sh" "$win32"

@@ -32,6 +32,29 @@ BOOL CALLBACK NoteLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR para
 
 }  // namespace
 
+ModuleKind DisplayModule_KindOf(const char* path)
+{
+    // Modules are small; a file beyond this is no module, and is not read whole.
+    constexpr DWORD kMaxModuleSize = 16 * 1024 * 1024;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ModuleKind_None;
+    ModuleKind kind = ModuleKind_None;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    void* bytes = size != INVALID_FILE_SIZE && high == 0 && size <= kMaxModuleSize
+        ? HeapAlloc(GetProcessHeap(), 0, size ? size : 1)
+        : nullptr;
+    DWORD read = 0;
+    if (bytes && ReadFile(file, bytes, size, &read, nullptr) && read == size)
+        kind = ModuleExports_Kind(bytes, size);
+    if (bytes)
+        HeapFree(GetProcessHeap(), 0, bytes);
+    CloseHandle(file);
+    return kind;
+}
+
 int DisplayModule_Load(const char* path, DisplayModule* out, char* error, size_t errorSize)
 {
     DisplayModule m = {};

@@ -4,6 +4,7 @@
 
 #include "controldesc.h"
 #include "moduleentry.h"
+#include "moduleexports.h"
 
 #include <windows.h>
 
@@ -14,6 +15,10 @@ struct DisplayModule {
     ModuleEntry entry;
     LANGID language;  // the language the texts are looked up in first
 };
+
+// What the file at path is, from its exports; nothing of it is run.  A file that cannot
+// be read, or is larger than any module, is ModuleKind_None.
+ModuleKind DisplayModule_KindOf(const char* path);
 
 // 1 with the module loaded and its entry found; 0 with the reason in error.
 int DisplayModule_Load(const char* path, DisplayModule* out, char* error, size_t errorSize);

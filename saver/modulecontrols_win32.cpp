@@ -15,9 +15,12 @@ int ModuleControls_Open(const ModuleChoice& choice, ModuleControls* controls, in
         capacity = SaverSettings_LegacyValueCount;
         DisplayModule_OpenResources(choice.path, &controls->module);
     } else if (!DisplayModule_Load(choice.path, &controls->module, error, sizeof error)) {
-        // A file that opens as data is there but has no entry.
+        // A file that opens as data is there but has no entry; one that does not open is
+        // missing, or there but damaged.
         HMODULE file = LoadLibraryExA(choice.path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        *fault = file ? IDS_NO_ENTRY : IDS_CANNOT_LOAD;
+        *fault = file                                                    ? IDS_NO_ENTRY
+            : GetFileAttributesA(choice.path) == INVALID_FILE_ATTRIBUTES ? IDS_MODULE_MISSING
+                                                                         : IDS_CANNOT_LOAD;
         if (file)
             FreeLibrary(file);
         return 0;

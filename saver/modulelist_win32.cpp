@@ -1,21 +1,17 @@
 #include "modulelist_win32.h"
 
+#include "displaymodule_win32.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The bridge and the sound library live beside the old modules without being modules.
-bool IsBridgeFile(const char* name)
-{
-    static const char* const kHelpers[] = {"relic32.dll", "relic16.dll", "dm_snd.dll"};
-    for (const char* helper : kHelpers)
-        if (lstrcmpiA(name, helper) == 0)
-            return true;
-    return false;
-}
+const char kSuiteKey[] = "Software\\Duskmere";
+const char kSuiteUninstallKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Duskmere";
 
-bool SetChoice(ModuleChoice* choice, const char* folder, const char* name, int old)
+bool SetChoice(ModuleChoice* choice, const char* folder, const char* name, int place)
 {
     size_t folderLength = strlen(folder);
     bool needsSeparator = folderLength > 0 && folder[folderLength - 1] != '\\';
@@ -28,14 +24,23 @@ bool SetChoice(ModuleChoice* choice, const char* folder, const char* name, int o
     strcat(choice->path, name);
     const char* slash = strrchr(choice->path, '\\');
     choice->nameAt = slash ? static_cast<size_t>(slash + 1 - choice->path) : 0;
-    choice->old = old;
+    choice->place = place;
+    choice->old = 0;
     return true;
 }
 
-void AddMatches(ModuleList* list, const char* folder, const char* pattern, int old)
+// A choice whose file is a module of either kind.
+bool IsModule(ModuleChoice* choice)
+{
+    ModuleKind kind = DisplayModule_KindOf(choice->path);
+    choice->old = kind == ModuleKind_Legacy;
+    return kind != ModuleKind_None;
+}
+
+void AddMatches(ModuleList* list, const char* folder, const char* pattern, int place)
 {
     ModuleChoice probe;
-    if (!folder[0] || !SetChoice(&probe, folder, pattern, old))
+    if (!SetChoice(&probe, folder, pattern, place))
         return;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(probe.path, &found);
@@ -44,11 +49,10 @@ void AddMatches(ModuleList* list, const char* folder, const char* pattern, int o
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        if (old && IsBridgeFile(found.cFileName))
-            continue;
         if (list->count == ModuleList_MaxChoices)
             break;
-        if (SetChoice(&list->choices[list->count], folder, found.cFileName, old))
+        ModuleChoice* choice = &list->choices[list->count];
+        if (SetChoice(choice, folder, found.cFileName, place) && IsModule(choice))
             ++list->count;
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -60,9 +64,84 @@ int CompareNames(const void* a, const void* b)
                      ModuleChoice_Name(*static_cast<const ModuleChoice*>(b)));
 }
 
-void SortFrom(ModuleList* list, int first)
+// A file's or folder's identity: the volume and the file index, the same whichever
+// spelling (case, short name, another drive letter) reached it.  0 when it cannot be
+// opened.
+bool Identity(const char* path, BY_HANDLE_FILE_INFORMATION* identity)
 {
-    qsort(list->choices + first, list->count - first, sizeof(ModuleChoice), CompareNames);
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = GetFileInformationByHandle(handle, identity) != 0;
+    CloseHandle(handle);
+    return ok;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+        a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// A folder with its trailing backslash, when that fits; a cut folder names another one.
+bool WithBackslash(const char* folder, char* out, size_t outSize)
+{
+    size_t length = strlen(folder);
+    if (length == 0)
+        return false;
+    bool add = folder[length - 1] != '\\';
+    if (length + (add ? 1 : 0) >= outSize)
+        return false;
+    memcpy(out, folder, length);
+    if (add)
+        out[length++] = '\\';
+    out[length] = '\0';
+    return true;
+}
+
+bool IsPlatformFolder(const BY_HANDLE_FILE_INFORMATION& folder)
+{
+    char path[MAX_PATH];
+    BY_HANDLE_FILE_INFORMATION platform;
+    UINT(WINAPI* const kFolders[])(LPSTR, UINT) = {GetSystemDirectoryA, GetWindowsDirectoryA};
+    for (auto folderOf : kFolders) {
+        UINT length = folderOf(path, sizeof path);
+        if (length > 0 && length < sizeof path && Identity(path, &platform) &&
+            SameFile(platform, folder))
+            return true;
+    }
+    return false;
+}
+
+void AddPlace(ModulePlaces* places, BY_HANDLE_FILE_INFORMATION* seen, const char* folder, int place)
+{
+    char withSlash[MAX_PATH];
+    BY_HANDLE_FILE_INFORMATION identity;
+    if (places->count == ModulePlaces_Max || !WithBackslash(folder, withSlash, sizeof withSlash) ||
+        !Identity(withSlash, &identity) || !(identity.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    for (int i = 0; i < places->count; ++i)
+        if (SameFile(seen[i], identity))
+            return;
+    seen[places->count] = identity;
+    strcpy(places->folders[places->count], withSlash);
+    places->place[places->count] = place;
+    places->libraries[places->count++] = !IsPlatformFolder(identity);
+}
+
+// A REG_SZ value that fits whole; a cut one names another folder.
+bool ReadFolderValue(const char* subKey, const char* name, char* out, DWORD outSize)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = outSize;
+    bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(out), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ && size > 1 && out[size - 1] == '\0';
+    RegCloseKey(key);
+    return ok;
 }
 
 }  // namespace
@@ -80,26 +159,82 @@ int ModuleList_SaverFolder(char* folder, size_t folderSize)
     return 1;
 }
 
-void ModuleList_Find(const char* saverFolder, const char* oldFolder, ModuleList* list)
+int ModuleList_SuiteFolder(char* folder, size_t folderSize)
 {
-    list->count = 0;
-    AddMatches(list, saverFolder, "*.dm", 0);
-    SortFrom(list, 0);
-    int firstOld = list->count;
-    AddMatches(list, oldFolder, "*.dm", 1);
-    AddMatches(list, oldFolder, "*.dll", 1);
-    SortFrom(list, firstOld);
+    char value[MAX_PATH];
+    if ((ReadFolderValue(kSuiteKey, "InstallDir", value, sizeof value) ||
+         ReadFolderValue(kSuiteUninstallKey, "InstallLocation", value, sizeof value)) &&
+        WithBackslash(value, folder, folderSize))
+        return 1;
+    if (folderSize > 0)
+        folder[0] = '\0';
+    return 0;
 }
 
-int ModuleList_Chosen(const char* saverFolder, const char* settingsPath, int settingsOld,
-                      ModuleChoice* chosen)
+void ModulePlaces_Find(const char* settingsFolder, ModulePlaces* places)
 {
-    if (settingsPath[0])
-        return SetChoice(chosen, "", settingsPath, settingsOld ? 1 : 0);
-    ModuleList list;
-    ModuleList_Find(saverFolder, "", &list);
-    if (list.count == 0)
-        return 0;
-    *chosen = list.choices[0];
-    return 1;
+    places->count = 0;
+    BY_HANDLE_FILE_INFORMATION seen[ModulePlaces_Max];
+    char folder[MAX_PATH];
+    if (ModuleList_SaverFolder(folder, sizeof folder))
+        AddPlace(places, seen, folder, ModulePlace_Saver);
+    if (ModuleList_SuiteFolder(folder, sizeof folder))
+        AddPlace(places, seen, folder, ModulePlace_Suite);
+    if (settingsFolder && settingsFolder[0])
+        AddPlace(places, seen, settingsFolder, ModulePlace_Folder);
+}
+
+void ModulePlaces_Describe(const ModulePlaces& places, char* out, size_t outSize)
+{
+    if (outSize == 0)
+        return;
+    out[0] = '\0';
+    for (int i = 0; i < places.count; ++i) {
+        size_t used = strlen(out);
+        const char* separator = i > 0 ? ", " : "";
+        lstrcpynA(out + used, separator, static_cast<int>(outSize - used));
+        used = strlen(out);
+        lstrcpynA(out + used, places.folders[i], static_cast<int>(outSize - used));
+    }
+}
+
+void ModuleList_Find(const ModulePlaces& places, ModuleList* list)
+{
+    list->count = 0;
+    for (int i = 0; i < places.count; ++i) {
+        int first = list->count;
+        AddMatches(list, places.folders[i], "*.dm", places.place[i]);
+        if (places.libraries[i])
+            AddMatches(list, places.folders[i], "*.dll", places.place[i]);
+        qsort(list->choices + first, list->count - first, sizeof(ModuleChoice), CompareNames);
+    }
+}
+
+int ModuleList_FindStored(ModuleList* list, const char* stored)
+{
+    if (!stored[0])
+        return -1;
+    const char* slash = strrchr(stored, '\\');
+    BY_HANDLE_FILE_INFORMATION wanted, candidate;
+    if (slash && Identity(stored, &wanted)) {
+        for (int i = 0; i < list->count; ++i)
+            if (Identity(list->choices[i].path, &candidate) && SameFile(wanted, candidate))
+                return i;
+        ModuleChoice* outside = &list->choices[list->count];
+        if (list->count < ModuleList_MaxChoices &&
+            SetChoice(outside, "", stored, ModulePlace_Elsewhere) && IsModule(outside))
+            return list->count++;
+    }
+    // Gone from where it was, or stored by name: the first of that name in the places.
+    const char* name = slash ? slash + 1 : stored;
+    for (int i = 0; i < list->count; ++i)
+        if (lstrcmpiA(ModuleChoice_Name(list->choices[i]), name) == 0)
+            return i;
+    return -1;
+}
+
+void ModuleList_StoredName(const ModuleChoice& choice, char* out, size_t outSize)
+{
+    bool byName = choice.place == ModulePlace_Saver || choice.place == ModulePlace_Suite;
+    lstrcpynA(out, byName ? ModuleChoice_Name(choice) : choice.path, static_cast<int>(outSize));
 }

@@ -32,15 +32,16 @@ void BeginModule(Player* player)
     player->playingModule = true;
 }
 
-bool OpenLegacy(Player* player, const ModuleChoice& choice)
+bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* sound)
 {
     // relic16 loads the module itself; only the descriptors are kept from here.
     DisplayModule_Free(&player->controls.module);
-    if (!LegacyBridge_Load(&player->bridge)) {
-        Fail(player, IDS_NO_BRIDGE, "relic32.dll");
+    char culprit[MAX_PATH];
+    if (!LegacyBridge_Load(&player->bridge, culprit, sizeof culprit)) {
+        Fail(player, IDS_NO_BRIDGE, culprit);
         return false;
     }
-    player->sound = LegacySound_Load(choice.path);
+    player->sound = sound ? *sound : LegacySound_Load(choice.path);
     char text[Player_LineSize] = "";
     if (!player->bridge.load(player->window, player->canvas->Dc(), player->controls.values,
                              player->sound.volume, player->sound.mute, choice.path, text,
@@ -57,6 +58,59 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice)
     if (text[0])
         SetLine(player, text);
     return true;
+}
+
+bool PrepareCanvas(Player* player, HWND window)
+{
+    memset(player, 0, sizeof *player);
+    player->window = window;
+    RECT client;
+    GetClientRect(window, &client);
+    int width = client.right > 0 ? client.right : 1;
+    int height = client.bottom > 0 ? client.bottom : 1;
+    player->canvas = new (std::nothrow) DibCanvas(width, height);
+    if (!player->canvas || !player->canvas->Ok()) {
+        delete player->canvas;
+        player->canvas = nullptr;
+        return false;
+    }
+    player->canvas->Fill(0);
+    return true;
+}
+
+// Ends what plays and gives back the module, keeping the canvas (cleared) and the line.
+void Stop(Player* player)
+{
+    if (player->playingModule) {
+        HostSession_Send(&player->session, ModuleMessage_End);
+        player->playingModule = false;
+    }
+    ModuleControls_Close(&player->controls);
+    if (player->playingLegacy) {
+        player->bridge.unload();
+        player->playingLegacy = false;
+    }
+    LegacyBridge_Free(&player->bridge);
+    if (player->canvas)
+        player->canvas->Fill(0);
+}
+
+int Start(Player* player, const ModuleChoice& choice, const int32_t* values,
+          const LegacySound* sound)
+{
+    SetLine(player, "");
+    lstrcpynA(player->modulePath, choice.path, sizeof player->modulePath);
+    int fault = 0;
+    if (!ModuleControls_Open(choice, &player->controls, &fault)) {
+        Fail(player, fault, choice.path);
+        return 0;
+    }
+    if (values)
+        memcpy(player->controls.values, values, sizeof player->controls.values);
+    if (choice.old)
+        return OpenLegacy(player, choice, sound);
+    BeginModule(player);
+    return 1;
 }
 
 // The corner where the line goes, in the window's client coordinates.
@@ -83,36 +137,40 @@ void Saver_Message(int id, const char* argument, char* out, size_t outSize)
 
 void Player_Open(Player* player, HWND window, const SaverSettings& settings)
 {
-    memset(player, 0, sizeof *player);
-    player->window = window;
-    RECT client;
-    GetClientRect(window, &client);
-    int width = client.right > 0 ? client.right : 1;
-    int height = client.bottom > 0 ? client.bottom : 1;
-    player->canvas = new (std::nothrow) DibCanvas(width, height);
-    if (!player->canvas || !player->canvas->Ok()) {
-        delete player->canvas;
-        player->canvas = nullptr;
+    if (!PrepareCanvas(player, window))
+        return;
+    ModulePlaces places;
+    ModulePlaces_Find(settings.moduleFolder, &places);
+    ModuleList list;
+    ModuleList_Find(places, &list);
+    int stored = ModuleList_FindStored(&list, settings.module);
+    if (stored >= 0) {
+        Start(player, list.choices[stored], nullptr, nullptr);
         return;
     }
-    player->canvas->Fill(0);
-    char folder[MAX_PATH];
-    ModuleChoice choice;
-    if (!ModuleList_SaverFolder(folder, sizeof folder) ||
-        !ModuleList_Chosen(folder, settings.modulePath, settings.oldModule, &choice)) {
-        Fail(player, IDS_NO_MODULE, folder);
+    if (list.count == 0) {
+        char folders[ModulePlaces_Max * MAX_PATH];
+        ModulePlaces_Describe(places, folders, sizeof folders);
+        Fail(player, IDS_NO_MODULE, folders);
         return;
     }
-    lstrcpynA(player->modulePath, choice.path, sizeof player->modulePath);
-    int fault = 0;
-    if (!ModuleControls_Open(choice, &player->controls, &fault)) {
-        Fail(player, fault, choice.path);
-        return;
+    // Nothing chosen that is still there: the first module that plays, and the first
+    // one's reason when none does.
+    char firstReason[Player_LineSize] = "";
+    for (int i = 0; i < list.count; ++i) {
+        if (Start(player, list.choices[i], nullptr, nullptr))
+            return;
+        if (!firstReason[0])
+            lstrcpynA(firstReason, player->line, sizeof firstReason);
+        Stop(player);
     }
-    if (choice.old)
-        OpenLegacy(player, choice);
-    else
-        BeginModule(player);
+    SetLine(player, firstReason);
+}
+
+int Player_OpenChoice(Player* player, HWND window, const ModuleChoice& choice,
+                      const int32_t* values, const LegacySound* sound)
+{
+    return PrepareCanvas(player, window) && Start(player, choice, values, sound);
 }
 
 void Player_Step(Player* player)
@@ -134,10 +192,17 @@ void Player_ReloadValues(Player* player)
         return;
     int32_t values[HostRecord_ControlValueCount];
     ModuleControls_ReadValues(player->controls, player->modulePath, values);
-    bool changed = memcmp(values, player->controls.values, sizeof values) != 0;
-    memcpy(player->controls.values, values, sizeof values);
+    Player_SetValues(player, values,
+                     player->playingLegacy ? LegacySound_Load(player->modulePath) : player->sound);
+}
+
+void Player_SetValues(Player* player, const int32_t* values, const LegacySound& sound)
+{
+    if (!player->playingModule && !player->playingLegacy)
+        return;
+    bool changed = memcmp(values, player->controls.values, sizeof player->controls.values) != 0;
+    memcpy(player->controls.values, values, sizeof player->controls.values);
     if (player->playingLegacy) {
-        LegacySound sound = LegacySound_Load(player->modulePath);
         if (changed || sound.volume != player->sound.volume || sound.mute != player->sound.mute) {
             player->sound = sound;
             player->bridge.setValues(sound.volume, sound.mute, player->controls.values);
@@ -180,16 +245,7 @@ void Player_Present(const Player* player, HDC dc)
 
 void Player_Close(Player* player)
 {
-    if (player->playingModule) {
-        HostSession_Send(&player->session, ModuleMessage_End);
-        player->playingModule = false;
-    }
-    ModuleControls_Close(&player->controls);
-    if (player->playingLegacy) {
-        player->bridge.unload();
-        player->playingLegacy = false;
-    }
-    LegacyBridge_Free(&player->bridge);
+    Stop(player);
     delete player->canvas;
     player->canvas = nullptr;
 }

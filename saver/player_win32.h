@@ -30,14 +30,22 @@ struct Player {
     char line[Player_LineSize];  // shown in the corner; empty for none
 };
 
-// Prepares the canvas and starts the module the settings choose.  A failure leaves a
-// black canvas with the reason in the line.
+// Prepares the canvas and starts the module the settings choose: the stored one as it
+// stands now, else the first module of the places that plays.  A failure leaves a black
+// canvas with the reason in the line.
 void Player_Open(Player* player, HWND window, const SaverSettings& settings);
+// Prepares the canvas and starts choice with values (its stored ones when null) and, for
+// an old module, sound (its stored one when null).  1 when it plays; 0 with the reason
+// in the line.
+int Player_OpenChoice(Player* player, HWND window, const ModuleChoice& choice,
+                      const int32_t* values, const LegacySound* sound);
 // One animation step.
 void Player_Step(Player* player);
 // Reads the module's values again; a change reaches the module at once (a new module is
 // started again with them, an old one gets them through the bridge).
 void Player_ReloadValues(Player* player);
+// The same with values given, as the settings dialog has them before they are saved.
+void Player_SetValues(Player* player, const int32_t* values, const LegacySound& sound);
 // The canvas and the line onto dc, the window's device context.
 void Player_Present(const Player* player, HDC dc);
 // Ends the module (End, or the bridge's unload) and gives back everything it took.

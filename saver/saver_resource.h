@@ -4,13 +4,14 @@
 
 #define IDD_SETTINGS 2003  // the framework's configuration dialog
 
-#define IDC_MODULE 1001      // module picker
-#define IDC_OLD_FOLDER 1002  // folder of the old modules
-#define IDC_LIST_OLD 1003    // lists the old modules of that folder
-#define IDC_STEPS 1004       // animation steps a second
-#define IDC_MESSAGE 1005     // the one-line fault or notice
-#define IDC_ABOUT 1006       // the module's about text
-#define IDC_CONTROLS 1007    // frame around the module's controls
+#define IDC_MODULE 1001         // module picker
+#define IDC_MODULE_FOLDER 1002  // a further folder of modules
+#define IDC_LIST_FOLDER 1003    // lists the modules of that folder too
+#define IDC_STEPS 1004          // animation steps a second
+#define IDC_MESSAGE 1005        // the one-line fault or notice
+#define IDC_ABOUT 1006          // the module's about text
+#define IDC_CONTROLS 1007       // frame around the module's controls
+#define IDC_PREVIEW 1008        // plays the shown module with the values as they stand
 
 // The module's controls, made at run time: control i (from 0) has a label, the control
 // itself (a slider or a check box) and, for a slider, the value with its units.
@@ -36,5 +37,10 @@
 #define IDS_OLD_MARK 21
 #define IDS_VOLUME 22
 #define IDS_MUTE 23
+#define IDS_PLACE_SAVER 24  // after a module's name in the picker: where it lies
+#define IDS_PLACE_SUITE 25
+#define IDS_PLACE_FOLDER 26
+#define IDS_KEEP_UNPLAYABLE 27
+#define IDS_MODULE_MISSING 28
 
 #define IDI_SAVER 100  // the framework's application icon

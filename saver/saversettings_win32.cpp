@@ -88,11 +88,10 @@ void SaverSettings_Load(SaverSettings* settings)
     HKEY key = OpenForReading(kSaverKey);
     if (!key)
         return;
-    ReadString(key, "Module", settings->modulePath, sizeof settings->modulePath);
-    ReadString(key, "OldModuleFolder", settings->oldModuleFolder, sizeof settings->oldModuleFolder);
+    ReadString(key, "Module", settings->module, sizeof settings->module);
+    if (!ReadString(key, "ModuleFolder", settings->moduleFolder, sizeof settings->moduleFolder))
+        ReadString(key, "OldModuleFolder", settings->moduleFolder, sizeof settings->moduleFolder);
     int32_t value;
-    if (ReadDword(key, "OldModule", &value))
-        settings->oldModule = value != 0;
     if (ReadDword(key, "StepsPerSecond", &value))
         settings->stepsPerSecond = value < SaverSettings_MinSteps ? SaverSettings_MinSteps
             : value > SaverSettings_MaxSteps                      ? SaverSettings_MaxSteps
@@ -105,9 +104,12 @@ int SaverSettings_Save(const SaverSettings& settings)
     HKEY key = OpenForWriting(kSaverKey);
     if (!key)
         return 0;
-    bool ok = WriteString(key, "Module", settings.modulePath);
-    ok = WriteDword(key, "OldModule", settings.oldModule) && ok;
-    ok = WriteString(key, "OldModuleFolder", settings.oldModuleFolder) && ok;
+    bool ok = WriteString(key, "Module", settings.module);
+    ok = WriteString(key, "ModuleFolder", settings.moduleFolder) && ok;
+    // The kind of module is read from the module itself now; the old marker would only
+    // mislead.  The old folder's name is ModuleFolder from here on.
+    RegDeleteValueA(key, "OldModule");
+    RegDeleteValueA(key, "OldModuleFolder");
     ok = WriteDword(key, "StepsPerSecond", settings.stepsPerSecond) && ok;
     RegCloseKey(key);
     return ok;

@@ -1,7 +1,9 @@
 // What the saver keeps in the registry, below HKEY_CURRENT_USER\Software\Duskmere\Saver:
-//   Module          (string) path of the chosen module; empty: the first one beside the saver
-//   OldModule       (dword)  1 when that module is an old one, played through the bridge
-//   OldModuleFolder (string) the folder whose old modules the picker lists
+//   Module          (string) the chosen module: its file name when it lies beside the saver
+//                            or in the suite's folder, else its full path; empty: the
+//                            first module that plays
+//   ModuleFolder    (string) a further folder of modules (OldModuleFolder before it, still
+//                            read when ModuleFolder is not there)
 //   StepsPerSecond  (dword)  animation steps a second
 // and, per module, in a subkey named after the module's file name:
 //   Control1 ... ControlN (dword) the control values, in descriptor order
@@ -21,9 +23,8 @@ constexpr int SaverSettings_MaxSteps = 100;
 constexpr int SaverSettings_LegacyValueCount = 4;
 
 struct SaverSettings {
-    char modulePath[MAX_PATH];
-    int oldModule;
-    char oldModuleFolder[MAX_PATH];
+    char module[MAX_PATH];
+    char moduleFolder[MAX_PATH];
     int stepsPerSecond;
 };
 

@@ -1,7 +1,9 @@
-// The settings dialog: a picker of the modules beside the saver and of the old modules of
-// a folder the user names, the chosen module's own controls built from its descriptors
-// in the user's language, its about text, and the animation's steps a second.  OK saves
-// everything; the next run of the saver hands the values to the module.
+// The settings dialog: a picker of the modules beside the saver, in the suite's folder and
+// in a folder the user names, the chosen module's own controls built from its
+// descriptors in the user's language, its about text, a live preview that plays it with
+// the values as they stand, and the animation's steps a second.  Choosing a module tries
+// it at once and says why when it cannot play.  OK saves everything; the next run of the
+// saver hands the values to the module.
 #include "controlvalues.h"
 #include "legacybridge_win32.h"
 #include "modulecontrols_win32.h"
@@ -9,6 +11,7 @@
 #include "player_win32.h"
 #include "saver_resource.h"
 #include "saversettings_win32.h"
+#include "saverwindow_win32.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -46,11 +49,13 @@ struct Row {
 };
 
 struct SettingsState {
-    char saverFolder[MAX_PATH];
     SaverSettings settings;
+    ModulePlaces places;
     ModuleList list;
-    int shownChoice;  // index into list of the module whose controls are shown
-    bool readable;    // its controls could be read
+    int shownChoice;               // index into list of the module whose controls are shown
+    bool readable;                 // its controls could be read
+    bool playable;                 // it plays in the preview
+    char reason[Player_LineSize];  // why it does not
     ModuleControls controls;
     bool usesSound;  // an old module that plays sound
     LegacySound sound;
@@ -182,7 +187,8 @@ void ShowAbout(HWND dialog)
 int OldModuleMask(const ModuleChoice& choice)
 {
     LegacyBridge bridge;
-    if (!LegacyBridge_Load(&bridge))
+    char culprit[MAX_PATH];
+    if (!LegacyBridge_Load(&bridge, culprit, sizeof culprit))
         return Relic32_ControlMask;
     int mask = bridge.visibility(choice.path, g_state.controls.values);
     LegacyBridge_Free(&bridge);
@@ -242,41 +248,71 @@ void LoadChoice(HWND dialog, const ModuleChoice& choice)
         SetMessage(dialog, 0, nullptr);
 }
 
+// Tries the shown module in the preview with the values as they stand; its reason
+// replaces any notice when it cannot play.
+void PlayShown(HWND dialog)
+{
+    HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
+    g_state.playable = false;
+    g_state.reason[0] = '\0';
+    if (g_state.shownChoice < 0 || g_state.shownChoice >= g_state.list.count) {
+        Preview_Stop(preview);
+        return;
+    }
+    const ModuleChoice& choice = g_state.list.choices[g_state.shownChoice];
+    const int32_t* values = g_state.readable ? g_state.controls.values : nullptr;
+    g_state.playable =
+        Preview_Play(preview, choice, values, g_state.sound, g_state.settings.stepsPerSecond,
+                     g_state.reason, sizeof g_state.reason) != 0;
+    if (!g_state.playable)
+        SetDlgItemTextA(dialog, IDC_MESSAGE, g_state.reason);
+}
+
 void ShowChoice(HWND dialog, int index)
 {
     DestroyRows(dialog);
     ModuleControls_Close(&g_state.controls);
     g_state.readable = false;
     g_state.usesSound = false;
+    g_state.sound = LegacySound{100, 0};
     g_state.shownChoice = index;
-    if (index >= 0 && index < g_state.list.count)
+    if (index >= 0 && index < g_state.list.count) {
         LoadChoice(dialog, g_state.list.choices[index]);
-    else
-        SetMessage(dialog, IDS_NO_MODULE, g_state.saverFolder);
+    } else {
+        char folders[ModulePlaces_Max * MAX_PATH];
+        ModulePlaces_Describe(g_state.places, folders, sizeof folders);
+        SetMessage(dialog, IDS_NO_MODULE, folders);
+    }
     int left, top;
     RowArea(dialog, &left, &top);
     for (int i = 0; i < g_state.rowCount; ++i)
         MakeRow(dialog, i, left, top + i * kRowHeight);
     ShowAbout(dialog);
+    PlayShown(dialog);
 }
 
-// The chosen module of the settings, added to the list when it is not in it (a module
-// that has gone is still shown, with the reason it cannot play).
-int FindOrAddChosen()
+// The module the settings name as it stands now; with none, the first one that plays.
+int StartingChoice(HWND dialog)
 {
-    if (!g_state.settings.modulePath[0])
-        return g_state.list.count > 0 ? 0 : -1;
-    for (int i = 0; i < g_state.list.count; ++i)
-        if (lstrcmpiA(g_state.list.choices[i].path, g_state.settings.modulePath) == 0)
+    int stored = ModuleList_FindStored(&g_state.list, g_state.settings.module);
+    if (stored >= 0 || g_state.list.count == 0)
+        return stored;
+    for (int i = 0; i < g_state.list.count; ++i) {
+        ShowChoice(dialog, i);
+        if (g_state.playable)
             return i;
-    if (g_state.list.count == ModuleList_MaxChoices)
-        return 0;
-    ModuleChoice chosen;
-    if (!ModuleList_Chosen(g_state.saverFolder, g_state.settings.modulePath,
-                           g_state.settings.oldModule, &chosen))
-        return g_state.list.count > 0 ? 0 : -1;
-    g_state.list.choices[g_state.list.count] = chosen;
-    return g_state.list.count++;
+    }
+    return 0;
+}
+
+// Where a module lies, as the picker shows it after the name.
+void PlaceText(const ModuleChoice& choice, char* out, size_t outSize)
+{
+    static const int kPlaceIds[] = {IDS_PLACE_SAVER, IDS_PLACE_SUITE, IDS_PLACE_FOLDER,
+                                    IDS_PLACE_FOLDER};
+    char folder[MAX_PATH];
+    lstrcpynA(folder, choice.path, static_cast<int>(choice.nameAt + 1));
+    Saver_Message(kPlaceIds[choice.place], folder, out, outSize);
 }
 
 void FillPicker(HWND dialog, int select)
@@ -288,8 +324,10 @@ void FillPicker(HWND dialog, int select)
         oldMark[0] = '\0';
     for (int i = 0; i < g_state.list.count; ++i) {
         const ModuleChoice& choice = g_state.list.choices[i];
-        char item[MAX_PATH + 64];
-        snprintf(item, sizeof item, "%s%s", ModuleChoice_Name(choice), choice.old ? oldMark : "");
+        char place[MAX_PATH + 64], item[2 * MAX_PATH + 128];
+        PlaceText(choice, place, sizeof place);
+        snprintf(item, sizeof item, "%s%s%s", ModuleChoice_Name(choice), choice.old ? oldMark : "",
+                 place);
         SendMessageA(picker, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
     SendMessageA(picker, CB_SETCURSEL, select, 0);
@@ -299,17 +337,17 @@ void FillPicker(HWND dialog, int select)
 // The list is kept in the order of the picker: no sorting by the combo box.
 void ListModules(HWND dialog)
 {
-    ModuleList_Find(g_state.saverFolder, g_state.settings.oldModuleFolder, &g_state.list);
-    FillPicker(dialog, FindOrAddChosen());
+    ModulePlaces_Find(g_state.settings.moduleFolder, &g_state.places);
+    ModuleList_Find(g_state.places, &g_state.list);
+    FillPicker(dialog, StartingChoice(dialog));
 }
 
 BOOL OnInitDialog(HWND dialog)
 {
     memset(&g_state, 0, sizeof g_state);
-    ModuleList_SaverFolder(g_state.saverFolder, sizeof g_state.saverFolder);
     SaverSettings_Load(&g_state.settings);
-    SetDlgItemTextA(dialog, IDC_OLD_FOLDER, g_state.settings.oldModuleFolder);
-    SendDlgItemMessageA(dialog, IDC_OLD_FOLDER, EM_LIMITTEXT, MAX_PATH - 1, 0);
+    SetDlgItemTextA(dialog, IDC_MODULE_FOLDER, g_state.settings.moduleFolder);
+    SendDlgItemMessageA(dialog, IDC_MODULE_FOLDER, EM_LIMITTEXT, MAX_PATH - 1, 0);
     SetDlgItemInt(dialog, IDC_STEPS, g_state.settings.stepsPerSecond, FALSE);
     SendDlgItemMessageA(dialog, IDC_STEPS, EM_LIMITTEXT, 3, 0);
     SendDlgItemMessageA(dialog, IDC_ABOUT, EM_SETREADONLY, TRUE, 0);
@@ -317,10 +355,10 @@ BOOL OnInitDialog(HWND dialog)
     return TRUE;
 }
 
-void OnListOld(HWND dialog)
+void OnListFolder(HWND dialog)
 {
-    GetDlgItemTextA(dialog, IDC_OLD_FOLDER, g_state.settings.oldModuleFolder,
-                    sizeof g_state.settings.oldModuleFolder);
+    GetDlgItemTextA(dialog, IDC_MODULE_FOLDER, g_state.settings.moduleFolder,
+                    sizeof g_state.settings.moduleFolder);
     ListModules(dialog);
 }
 
@@ -356,17 +394,30 @@ int StepsFromDialog(HWND dialog, int current)
                                           : static_cast<int>(steps);
 }
 
+// A module that cannot play is kept only when the user says so.
+bool KeepUnplayable(HWND dialog, const ModuleChoice& choice)
+{
+    if (g_state.playable)
+        return true;
+    char format[Player_LineSize], question[2 * Player_LineSize];
+    if (!LoadStringA(hMainInstance, IDS_KEEP_UNPLAYABLE, format, sizeof format))
+        lstrcpynA(format, "%s\n%s", sizeof format);
+    snprintf(question, sizeof question, format, ModuleChoice_Name(choice), g_state.reason);
+    return MessageBoxA(dialog, question, szName, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+        IDYES;
+}
+
 void OnOk(HWND dialog)
 {
     SaverSettings& settings = g_state.settings;
-    GetDlgItemTextA(dialog, IDC_OLD_FOLDER, settings.oldModuleFolder,
-                    sizeof settings.oldModuleFolder);
+    GetDlgItemTextA(dialog, IDC_MODULE_FOLDER, settings.moduleFolder, sizeof settings.moduleFolder);
     settings.stepsPerSecond = StepsFromDialog(dialog, settings.stepsPerSecond);
     bool saved = true;
     if (g_state.shownChoice >= 0 && g_state.shownChoice < g_state.list.count) {
         const ModuleChoice& choice = g_state.list.choices[g_state.shownChoice];
-        lstrcpynA(settings.modulePath, choice.path, sizeof settings.modulePath);
-        settings.oldModule = choice.old;
+        if (!KeepUnplayable(dialog, choice))
+            return;
+        ModuleList_StoredName(choice, settings.module, sizeof settings.module);
         ReadRows(dialog);
         if (g_state.readable && g_state.controls.count > 0)
             saved = ModuleValues_Save(choice.path, g_state.controls.values, g_state.controls.count);
@@ -381,6 +432,15 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
+// The values as they stand reach the preview at once.
+void OnValueChanged(HWND dialog)
+{
+    if (!g_state.playable)
+        return;
+    ReadRows(dialog);
+    Preview_SetValues(GetDlgItem(dialog, IDC_PREVIEW), g_state.controls.values, g_state.sound);
+}
+
 BOOL OnCommand(HWND dialog, int id, int code)
 {
     switch (id) {
@@ -390,9 +450,9 @@ BOOL OnCommand(HWND dialog, int id, int code)
     case IDCANCEL:
         EndDialog(dialog, IDCANCEL);
         return TRUE;
-    case IDC_LIST_OLD:
+    case IDC_LIST_FOLDER:
         if (code == BN_CLICKED)
-            OnListOld(dialog);
+            OnListFolder(dialog);
         return TRUE;
     case IDC_MODULE:
         if (code == CBN_SELCHANGE)
@@ -401,6 +461,9 @@ BOOL OnCommand(HWND dialog, int id, int code)
                 static_cast<int>(SendDlgItemMessageA(dialog, IDC_MODULE, CB_GETCURSEL, 0, 0)));
         return TRUE;
     default:
+        // A check box of the module's rows.
+        if (id >= IDC_CONTROL_BASE && code == BN_CLICKED)
+            OnValueChanged(dialog);
         return FALSE;
     }
 }
@@ -410,6 +473,7 @@ void OnSliderMoved(HWND dialog, HWND slider)
     for (int i = 0; i < g_state.rowCount; ++i)
         if (GetDlgItem(dialog, IDC_CONTROL_INPUT(i)) == slider)
             ShowSliderValue(dialog, i);
+    OnValueChanged(dialog);
 }
 
 }  // namespace
@@ -425,6 +489,7 @@ WINBOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wPar
         OnSliderMoved(dialog, reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_DESTROY:
+        Preview_Stop(GetDlgItem(dialog, IDC_PREVIEW));
         ModuleControls_Close(&g_state.controls);
         return FALSE;
     default:
@@ -433,12 +498,12 @@ WINBOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wPar
 }
 
 // The dialog's sliders come from the common controls, its about text from the rich text
-// control; both must be there before the dialog is made.  The rich text library stays
-// loaded for the life of the process.
+// control, its preview from the saver; all must be there before the dialog is made.  The
+// rich text library stays loaded for the life of the process.
 WINBOOL WINAPI RegisterDialogClasses(HANDLE)
 {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
-    if (!InitCommonControlsEx(&classes))
+    if (!InitCommonControlsEx(&classes) || !Preview_Register(hMainInstance))
         return FALSE;
     return LoadLibraryA("riched20.dll") != nullptr;
 }

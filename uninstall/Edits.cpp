@@ -129,7 +129,198 @@ bool IsKeptHiveKey(const char* const* parts, int count)
     return IsOneOf(parts, count, kKept, sizeof kKept / sizeof kKept[0]);
 }
 
+// ---------------------------------------------------------------------------------
+// Registry keys that are the installation's
+
+// The length of the key path up to and including component i: the components of a
+// canonical path stand at the offsets they have in its text.
+int PrefixLength(const KeyPath& path, int i)
+{
+    return static_cast<int>(path.parts[i] - path.text + strlen(path.parts[i]));
+}
+
+// Keys of a classes root that hold every program's registrations by a key of their own
+// below them: a class there is the key one level down.
+bool IsClassContainer(const char* name)
+{
+    static const char* const kContainers[] = {"CLSID", "TypeLib", "Applications"};
+    for (const char* container : kContainers) {
+        if (SameText(name, container))
+            return true;
+    }
+    return false;
+}
+
+// Keys of a classes root that are the platform's and name no class of their own.
+bool IsPlatformClassesKey(const char* name)
+{
+    static const char* const kPlatform[] = {"Interface",
+                                            "AppID",
+                                            "*",
+                                            "Directory",
+                                            "Folder",
+                                            "Drive",
+                                            "AllFilesystemObjects",
+                                            "MIME",
+                                            "Unknown",
+                                            "Network",
+                                            "Printers",
+                                            "SystemFileAssociations"};
+    for (const char* key : kPlatform) {
+        if (SameText(name, key))
+            return true;
+    }
+    return false;
+}
+
+// A key of the classes root whose own path ends at component first - 1 (or that is a
+// root itself when first is 0).
+int ClassesKeyOwner(const KeyPath& path, int first, RegistryClassKey* classKey)
+{
+    if (path.count <= first)
+        return REGISTRY_KEY_PLATFORM;
+    const char* name = path.parts[first];
+    // The 32-bit view of the same classes.
+    if (SameText(name, "Wow6432Node"))
+        return ClassesKeyOwner(path, first + 1, classKey);
+    classKey->classesRootLength = first == 0 ? 0 : PrefixLength(path, first - 1);
+    if (name[0] == '.') {
+        classKey->classKeyLength = PrefixLength(path, first);
+        return REGISTRY_KEY_EXTENSION;
+    }
+    if (IsClassContainer(name)) {
+        if (path.count <= first + 1)
+            return REGISTRY_KEY_PLATFORM;
+        classKey->classKeyLength = PrefixLength(path, first + 1);
+        return REGISTRY_KEY_CLASS;
+    }
+    if (IsPlatformClassesKey(name))
+        return REGISTRY_KEY_PLATFORM;
+    classKey->classKeyLength = PrefixLength(path, first);
+    return REGISTRY_KEY_CLASS;
+}
+
+// "Software" of a hive, and its 32-bit view "Software\Wow6432Node": the index of the
+// first component below it, or -1 when the path does not run through it.
+int BelowSoftware(const KeyPath& path, int first)
+{
+    if (path.count <= first + 1 || !SameText(path.parts[first], "Software"))
+        return -1;
+    if (!SameText(path.parts[first + 1], "Wow6432Node"))
+        return first + 1;
+    return path.count > first + 2 ? first + 2 : -1;
+}
+
+bool IsPlatformVendor(const char* vendor)
+{
+    static const char* const kPlatform[] = {
+        "Microsoft", "Classes", "Policies",   "Clients", "RegisteredApplications",
+        "Wine",      "ODBC",    "Wow6432Node"};
+    for (const char* name : kPlatform) {
+        if (SameText(vendor, name))
+            return true;
+    }
+    return false;
+}
+
+// Whether the components from first on match the pattern's, and the path goes on below
+// them when below is set.
+bool StartsWithParts(const KeyPath& path, int first, const char* pattern, bool below)
+{
+    KeyPath wanted;
+    if (!SplitKeyPath(pattern, &wanted))
+        return false;
+    const int rest = path.count - first;
+    if (rest < wanted.count + (below ? 1 : 0))
+        return false;
+    for (int i = 0; i < wanted.count; ++i) {
+        if (!SameText(path.parts[first + i], wanted.parts[i]))
+            return false;
+    }
+    return true;
+}
+
+// A key of a machine's or a user's hive whose path starts at component first.
+int HiveKeyOwner(const KeyPath& path, int first, RegistryClassKey* classKey)
+{
+    const int vendor = BelowSoftware(path, first);
+    if (vendor < 0)
+        return REGISTRY_KEY_PLATFORM;
+    const char* name = path.parts[vendor];
+    if (SameText(name, "Classes"))
+        return ClassesKeyOwner(path, vendor + 1, classKey);
+    if (SameText(name, "Microsoft")) {
+        // The entries a setup makes for its own program.
+        return StartsWithParts(path, vendor, "Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                               true) ||
+                StartsWithParts(path, vendor, "Microsoft\\Windows\\CurrentVersion\\App Paths", true)
+            ? REGISTRY_KEY_OWNED
+            : REGISTRY_KEY_PLATFORM;
+    }
+    if (IsPlatformVendor(name))
+        return REGISTRY_KEY_PLATFORM;
+    return path.count > vendor + 1 ? REGISTRY_KEY_OWNED : REGISTRY_KEY_VENDOR;
+}
+
+// The component where a hive's own path starts below a root: 0 for the machine's and
+// the current user's, 1 below a user of HKEY_USERS; -1 for a classes root.
+int HiveStart(const char* rootName, const KeyPath& path)
+{
+    if (SameText(rootName, "HKEY_CLASSES_ROOT"))
+        return -1;
+    if (!SameText(rootName, "HKEY_USERS"))
+        return 0;
+    // "S-1-5-21-..._Classes" is that user's classes root.
+    const char* user = path.count > 0 ? path.parts[0] : "";
+    const size_t length = strlen(user);
+    const size_t suffix = sizeof "_Classes" - 1;
+    if (length > suffix && SameText(user + length - suffix, "_Classes"))
+        return -1;
+    return 1;
+}
+
 }  // namespace
+
+int SystemEdit_GetRegistryKeyOwner(const char* rootName, const char* subKey,
+                                   RegistryClassKey* classKey)
+{
+    KeyPath path;
+    classKey->classesRootLength = 0;
+    classKey->classKeyLength = 0;
+    // A key that cannot be read whole is not judged: it stays.
+    if (!SplitKeyPath(subKey, &path) || path.count == 0)
+        return REGISTRY_KEY_PLATFORM;
+    const int hive = HiveStart(rootName, path);
+    if (hive < 0) {
+        const int first = SameText(rootName, "HKEY_USERS") ? 1 : 0;
+        return ClassesKeyOwner(path, first, classKey);
+    }
+    return HiveKeyOwner(path, hive, classKey);
+}
+
+int SystemEdit_IsProtectedRegistryValue(const char* rootName, const char* subKey)
+{
+    KeyPath path;
+    if (!SplitKeyPath(subKey, &path))
+        return 1;
+    if (SameText(rootName, "HKEY_LOCAL_MACHINE") && path.count > 0 &&
+        SameText(path.parts[0], "System"))
+        return 1;
+    const int hive = HiveStart(rootName, path);
+    const int below = hive < 0 ? -1 : BelowSoftware(path, hive);
+    if (below < 0)
+        return 0;
+    static const char* const kProtected[] = {
+        "Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+        "Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+        "Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+    };
+    for (const char* key : kProtected) {
+        if (StartsWithParts(path, below, key, false))
+            return 1;
+    }
+    return 0;
+}
 
 uint32_t SystemEdit_GetKind(const char* word)
 {

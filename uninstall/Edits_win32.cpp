@@ -134,16 +134,36 @@ void SystemEdit_DeleteIniKey(const SystemEdit* edit)
 // ---------------------------------------------------------------------------------
 // Registry
 
-void DeleteKeyIfAllowed(HKEY rootKey, const char* rootName, const char* subKey)
+enum { REGISTRY_ROOT_SIZE = 100, REGISTRY_SUBKEY_SIZE = 1000 };
+
+// The key an edit names, as the removal acts on it.
+struct RegistryTarget {
+    char rootName[REGISTRY_ROOT_SIZE];
+    HKEY rootKey;
+    char key[REGISTRY_SUBKEY_SIZE];  // canonical
+};
+
+// A key goes with everything below it only when it is the installation's, and never
+// when the platform keeps it whoever it seems to be.  A vendor's own key may hold other
+// products: it goes only when it is empty.
+enum KeyRemoval { KEY_STAYS, KEY_GOES_WHEN_EMPTY, KEY_GOES_WITH_TREE };
+
+KeyRemoval JudgeKey(HKEY rootKey, const char* rootName, const char* subKey)
 {
-    if (!SystemEdit_IsKeptRegistryKey(rootName, subKey))
-        DeleteRegKeyEx(rootKey, subKey);
+    if (SystemEdit_IsKeptRegistryKey(rootName, subKey))
+        return KEY_STAYS;
+    RegistryClassKey where;
+    if (SystemEdit_GetRegistryKeyOwner(rootName, subKey, &where) == REGISTRY_KEY_VENDOR)
+        return KEY_GOES_WHEN_EMPTY;
+    return SystemEdit_IsInstallationsRegistryKey(rootKey, rootName, subKey) ? KEY_GOES_WITH_TREE
+                                                                            : KEY_STAYS;
 }
 
-void DeleteEmptyKeyIfAllowed(HKEY rootKey, const char* rootName, const char* subKey)
+// A key left empty by an edit goes only where it could go with its tree.
+void DeleteEmptyKeyIfOwned(HKEY rootKey, const char* rootName, const char* subKey)
 {
-    if (IsRegKeyEmpty(rootKey, subKey))
-        DeleteKeyIfAllowed(rootKey, rootName, subKey);
+    if (IsRegKeyEmpty(rootKey, subKey) && JudgeKey(rootKey, rootName, subKey) != KEY_STAYS)
+        DeleteRegKeyEx(rootKey, subKey);
 }
 
 // The key path's parent, one level up; false when the key is a root's direct child.
@@ -161,15 +181,7 @@ bool GetParentKey(const char* subKey, char* parent, int parentSize)
     return parent[0] != '\0';
 }
 
-enum { REGISTRY_ROOT_SIZE = 100, REGISTRY_SUBKEY_SIZE = 1000 };
-
-// The key an edit names, as the removal acts on it.
-struct RegistryTarget {
-    char rootName[REGISTRY_ROOT_SIZE];
-    HKEY rootKey;
-    char key[REGISTRY_SUBKEY_SIZE];  // canonical
-};
-
+// The key is taken as written: ".." is a key's name, never a step up.
 bool ResolveRegistryKey(const char* keyPath, RegistryTarget* target)
 {
     char subKey[REGISTRY_SUBKEY_SIZE];
@@ -184,34 +196,36 @@ bool ResolveRegistryKey(const char* keyPath, RegistryTarget* target)
         SystemEdit_CanonicalRegistryKey(subKey, target->key, sizeof target->key);
 }
 
-bool WouldUndoRegistryEdit(const char* keyPath, const char* valueName)
+void SystemEdit_DeleteRegistryEdit(const SystemEdit* edit, int action)
 {
     RegistryTarget target;
-    if (!ResolveRegistryKey(keyPath, &target))
-        return false;
-    return valueName[0] != '\0' || !SystemEdit_IsKeptRegistryKey(target.rootName, target.key);
-}
-
-void SystemEdit_DeleteRegistryEdit(const char* keyPath, const char* valueName)
-{
-    RegistryTarget target;
-    if (!ResolveRegistryKey(keyPath, &target))
+    if (!ResolveRegistryKey(edit->section, &target))
         return;
     const char* rootName = target.rootName;
     const char* key = target.key;
-    if (valueName[0] == '\0') {
-        DeleteKeyIfAllowed(target.rootKey, rootName, key);
-    } else {
-        DeleteRegValue(target.rootKey, key, valueName);
-        DeleteEmptyKeyIfAllowed(target.rootKey, rootName, key);
+    switch (action) {
+    case SYSTEM_EDIT_REG_DELETE_TREE:
+        DeleteRegKeyEx(target.rootKey, key);
+        break;
+    case SYSTEM_EDIT_REG_DELETE_IF_EMPTY:
+        if (IsRegKeyEmpty(target.rootKey, key))
+            DeleteRegKeyEx(target.rootKey, key);
+        break;
+    case SYSTEM_EDIT_REG_DELETE_VALUE:
+        DeleteRegValue(target.rootKey, key, edit->key);
+        DeleteEmptyKeyIfOwned(target.rootKey, rootName, key);
+        break;
+    default:
+        return;
     }
     char parent[REGISTRY_SUBKEY_SIZE];
     if (GetParentKey(key, parent, sizeof parent))
-        DeleteEmptyKeyIfAllowed(target.rootKey, rootName, parent);
+        DeleteEmptyKeyIfOwned(target.rootKey, rootName, parent);
 }
 
-// Undoes edits[0], or the run of edits that begins there; the number undone.
-uint32_t UndoEdits(const SystemEdit* edits, uint32_t count)
+// Undoes edits[0], or the run of edits that begins there; the number undone.  judged
+// holds the registry action of edits[0] as it was before the first edit was undone.
+uint32_t UndoEdits(const SystemEdit* edits, uint32_t count, int judged)
 {
     const SystemEdit& edit = edits[0];
     switch (edit.kind) {
@@ -227,7 +241,7 @@ uint32_t UndoEdits(const SystemEdit* edits, uint32_t count)
         SystemEdit_DeleteIniKey(&edit);
         return 1;
     case SystemEdit_RegKey:
-        SystemEdit_DeleteRegistryEdit(edit.section, edit.key);
+        SystemEdit_DeleteRegistryEdit(&edit, judged);
         return 1;
     default:
         return 1;
@@ -249,10 +263,38 @@ int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* sect
     return code;
 }
 
+int SystemEdit_GetRegistryAction(const SystemEdit* edit)
+{
+    RegistryTarget target;
+    if (edit->kind != SystemEdit_RegKey || !ResolveRegistryKey(edit->section, &target))
+        return SYSTEM_EDIT_REG_LEFT_ALONE;
+    if (edit->key[0] != '\0')
+        return SystemEdit_IsProtectedRegistryValue(target.rootName, target.key)
+            ? SYSTEM_EDIT_REG_KEEP_SETTING
+            : SYSTEM_EDIT_REG_DELETE_VALUE;
+    switch (JudgeKey(target.rootKey, target.rootName, target.key)) {
+    case KEY_GOES_WITH_TREE:
+        return SYSTEM_EDIT_REG_DELETE_TREE;
+    case KEY_GOES_WHEN_EMPTY:
+        return SYSTEM_EDIT_REG_DELETE_IF_EMPTY;
+    default:
+        return SYSTEM_EDIT_REG_KEEP_NOT_OWNED;
+    }
+}
+
 void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount)
 {
-    for (uint32_t i = 0; i < editCount;)
-        i += UndoEdits(&edits[i], editCount - i);
+    // Every registry edit is judged before the first is undone: a file type's extension
+    // is the installation's by its class, which an edit before it may take away.
+    int* judged = static_cast<int*>(calloc(editCount ? editCount : 1, sizeof *judged));
+    for (uint32_t i = 0; judged && i < editCount; ++i)
+        judged[i] = SystemEdit_GetRegistryAction(&edits[i]);
+    for (uint32_t i = 0; i < editCount;) {
+        // Without room for the judgements each edit is judged as it comes.
+        const int action = judged ? judged[i] : SystemEdit_GetRegistryAction(&edits[i]);
+        i += UndoEdits(&edits[i], editCount - i, action);
+    }
+    free(judged);
 }
 
 int SystemEdit_WouldUndo(const SystemEdit* edit)
@@ -264,7 +306,7 @@ int SystemEdit_WouldUndo(const SystemEdit* edit)
     case SystemEdit_IniFile:
         return NamesIniKey(edit);
     case SystemEdit_RegKey:
-        return WouldUndoRegistryEdit(edit->section, edit->key);
+        return SystemEdit_GetRegistryAction(edit) >= SYSTEM_EDIT_REG_DELETE_TREE;
     default:
         return 0;
     }

@@ -335,6 +335,9 @@ void UninstPkg_EndPlan(void)
 
 void UninstPkg_RemoveSystemEdits(UninstPkg* package)
 {
+    // A class of the classes root goes when the files it names are the tree's.  Without
+    // the scope (no memory) only the program folder's files count, which keeps more.
+    RemovalScope scope(package);
     WalkMarkedPackages(package, [](UninstPkg* marked) {
         SystemEdit_DeleteEdits(marked->edits, marked->editCount);
     });

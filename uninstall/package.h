@@ -140,10 +140,37 @@ uint32_t SystemEdit_Hash(const SystemEdit* edit);
 // read and written once for a run of such edits.
 int SystemEdit_IsSameIniSection(const SystemEdit* a, const SystemEdit* b);
 // The registry keys that undoing an edit never deletes, neither as a tree nor as an
-// emptied key or parent: a root's direct children and the keys the platform owns below
-// them.  rootName is the data file's root ("HKEY_LOCAL_MACHINE"), subKey is canonical
+// emptied key or parent, whoever they seem to be: a root's direct children and the keys
+// the platform owns below them.  The guard behind SystemEdit_GetRegistryKeyOwner.  rootName is the data file's root ("HKEY_LOCAL_MACHINE"), subKey is canonical
 // (see SystemEdit_CanonicalRegistryKey).
 int SystemEdit_IsKeptRegistryKey(const char* rootName, const char* subKey);
+// Whose a registry key is, by its path alone (rootName as the data file writes it,
+// subKey canonical).  Only the installation's keys go with everything below them.
+enum RegistryKeyOwner {
+    REGISTRY_KEY_PLATFORM = 0,  // the platform's or everyone's: never removed as a tree
+    // Below Software\<vendor> of a hive, for a vendor that is not the platform's, and the
+    // setup's own Uninstall\<name> and App Paths\<name> entries.
+    REGISTRY_KEY_OWNED = 1,
+    REGISTRY_KEY_VENDOR = 2,  // Software\<vendor> itself: it may hold other products, so
+                              // it goes only when it is empty
+    // In a classes root: a class (a ProgID, CLSID\{...}, TypeLib\{...},
+    // Applications\<name>), the installation's when the files its values name are, and a
+    // file extension, the installation's when its class is.  The machine decides.
+    REGISTRY_KEY_CLASS = 3,
+    REGISTRY_KEY_EXTENSION = 4,
+};
+// Where the class or extension key of a classes-root key ends in subKey, and where its
+// classes root does ("Software\Classes" of a hive; 0 for HKEY_CLASSES_ROOT).
+struct RegistryClassKey {
+    int classesRootLength;
+    int classKeyLength;
+};
+int SystemEdit_GetRegistryKeyOwner(const char* rootName, const char* subKey,
+                                   RegistryClassKey* classKey);
+// 1 for a key whose values are the platform's settings, which no edit may delete:
+// HKEY_LOCAL_MACHINE\System, the Winlogon key and the shell's folder keys (Shell Folders,
+// User Shell Folders), and what lies below them.
+int SystemEdit_IsProtectedRegistryValue(const char* rootName, const char* subKey);
 // subKey without empty components (doubled, leading or trailing backslashes), so that
 // the key that is checked is the key that is deleted.  0 when it does not fit or is
 // empty.

@@ -139,6 +139,22 @@ int SystemEdit_LoadAll(SystemEdit** edits, uint32_t* editCount, const char* sect
 void SystemEdit_DeleteEdits(SystemEdit* edits, uint32_t editCount);
 // Whether SystemEdit_DeleteEdits would change anything for edit: 0 for an edit that names
 // no line, INI key or registry entry that may go (an empty key or section, a cut or
-// empty registry key, a key the platform owns).  An edit of a value may still leave its
-// key, which goes only once it is empty.
+// empty registry key, a key that is not the installation's, a value the platform
+// keeps).  An edit of a value may still leave its key, which goes only once it is empty.
 int SystemEdit_WouldUndo(const SystemEdit* edit);
+// What undoing a registry edit does.
+enum SystemEditRegistryAction {
+    SYSTEM_EDIT_REG_LEFT_ALONE = 0,      // no whole key of a known root is named
+    SYSTEM_EDIT_REG_KEEP_NOT_OWNED = 1,  // a key that is not the installation's stays whole
+    SYSTEM_EDIT_REG_KEEP_SETTING = 2,    // a value of the platform's settings stays
+    SYSTEM_EDIT_REG_DELETE_TREE = 3,
+    SYSTEM_EDIT_REG_DELETE_IF_EMPTY = 4,  // a vendor's own key
+    SYSTEM_EDIT_REG_DELETE_VALUE = 5,     // and its key and parent when left empty and owned
+};
+int SystemEdit_GetRegistryAction(const SystemEdit* edit);
+// 1 when the key may go with everything below it: a key of the installation by its path
+// (SystemEdit_GetRegistryKeyOwner), or a class of a classes root whose values name only
+// files inside the program folder or listed by the tree of the removal under way, and
+// at least one such file; a file extension when its class is such a class.  subKey is
+// canonical.
+int SystemEdit_IsInstallationsRegistryKey(HKEY rootKey, const char* rootName, const char* subKey);

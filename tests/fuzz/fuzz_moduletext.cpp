@@ -1,6 +1,8 @@
 // What a saver host reads out of a display module it did not build: control descriptors
-// and the about text, both taken as raw resource bytes of any size.
+// and the about text, both taken as raw resource bytes of any size, and the kind of
+// module a file is, from the file's bytes.
 #include "controldesc.h"
+#include "moduleexports.h"
 #include "rtftext.h"
 
 #include <stdint.h>
@@ -31,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char text[64];
     size_t length = RtfText_Extract(reinterpret_cast<const char*>(bytes), size, text, sizeof text);
     if (length >= sizeof text || text[length] != '\0')
+        abort();
+
+    ModuleKind kind = ModuleExports_Kind(bytes, size);
+    if (kind != ModuleKind_None && kind != ModuleKind_Display && kind != ModuleKind_Legacy)
         abort();
     free(bytes);
     return 0;

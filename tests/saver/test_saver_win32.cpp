@@ -21,6 +21,9 @@
 namespace {
 
 const char kSaverKey[] = "Software\\Duskmere\\Saver";
+const char kSuiteKey[] = "Software\\Duskmere";
+const char kSuiteUninstallKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Duskmere";
 const char kSaverClass[] = "WindowsScreenSaverClass";
 const char kOldText[] = "Old module says hello";
 
@@ -214,10 +217,17 @@ std::string WindowText(HWND window)
 }
 
 // Every test starts from a user who never set the saver up, and leaves none behind.
+// Nor a suite recorded as installed: a test that wants one lays it out.
 class SaverTest : public ::testing::Test {
 protected:
-    void SetUp() override { SHDeleteKeyA(HKEY_CURRENT_USER, kSaverKey); }
-    void TearDown() override { SHDeleteKeyA(HKEY_CURRENT_USER, kSaverKey); }
+    void SetUp() override { Clean(); }
+    void TearDown() override { Clean(); }
+    static void Clean()
+    {
+        SHDeleteKeyA(HKEY_CURRENT_USER, kSaverKey);
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kSuiteKey);
+        SHDeleteKeyA(HKEY_LOCAL_MACHINE, kSuiteUninstallKey);
+    }
 
     static void SetString(const char* subKey, const char* name, const std::string& value)
     {
@@ -244,11 +254,7 @@ protected:
             return "<missing>";
         return value;
     }
-    static void ChooseOldModule(const std::string& path)
-    {
-        SetString(kSaverKey, "Module", path);
-        SetDword(kSaverKey, "OldModule", 1);
-    }
+    static void ChooseModule(const std::string& path) { SetString(kSaverKey, "Module", path); }
 };
 
 // Plays the recording module full screen until it has drawn, then lets INPUT end it; the
@@ -414,6 +420,7 @@ struct ExpectedDialog {
     ExpectedControl controls[3];
     const char* aboutTitle;
     const char* frameTitle;
+    const char* besideTheSaver;  // after a module's name in the picker
 };
 
 const ExpectedDialog kDialogs[] = {
@@ -422,13 +429,15 @@ const ExpectedDialog kDialogs[] = {
       {"Bldg Height:", 5, 95, 34, "34%"},
       {"Flasher", 0, 1, BST_CHECKED, nullptr}},
      "Towerlight",
-     "Settings of the module"},
+     "Settings of the module",
+     "  (beside the saver)"},
     {LANG_GERMAN,
      {{"Geb\xE4ude:", 0, 100, 27, "27"},
       {"H\xF6he:", 5, 95, 34, "34%"},
       {"Blinken", 0, 1, BST_CHECKED, nullptr}},
      "German: Towerlight",
-     "DE: Settings of the module"},
+     "DE: Settings of the module",
+     "  (DE: beside the saver)"},
 };
 
 HWND Control(HWND dialog, int id)
@@ -455,7 +464,8 @@ TEST_F(SaverTest, SettingsShowTowerlightsControlsInTheUsersLanguage)
     SaverProcess process(saver, "/c");
     HWND dialog = process.FindWindowOfClass("#32770");
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ("Towerlight.dm", WindowText(Control(dialog, IDC_MODULE)));
+    EXPECT_EQ(std::string("Towerlight.dm") + expected->besideTheSaver,
+              WindowText(Control(dialog, IDC_MODULE)));
     EXPECT_EQ(expected->frameTitle, WindowText(Control(dialog, IDC_CONTROLS)));
     EXPECT_EQ("30", WindowText(Control(dialog, IDC_STEPS)));
     EXPECT_EQ("", WindowText(Control(dialog, IDC_MESSAGE)));
@@ -519,7 +529,8 @@ TEST_F(SaverTest, SettingsSavedInTheDialogReachTheModuleOnTheNextRun)
     DWORD steps = 0;
     EXPECT_TRUE(GetDword(kSaverKey, "StepsPerSecond", &steps));
     EXPECT_EQ(20u, steps);
-    EXPECT_EQ(saver.Path("recorder.dm"), GetString(kSaverKey, "Module"));
+    // By name, so that the choice survives a move of the saver.
+    EXPECT_EQ("recorder.dm", GetString(kSaverKey, "Module"));
 
     std::string log = RecordedRun(saver, PressKey);
     EXPECT_TRUE(Contains(log, "initialize values 55 34 0 0 ")) << log;
@@ -570,7 +581,7 @@ TEST_F(SaverTest, OldModulePlaysThroughTheBridgeAndItsTextIsShown)
 {
     Installation saver;
     InstallBridge(&saver, true);
-    ChooseOldModule(saver.Path("old\\legacy_module.dll"));
+    ChooseModule(saver.Path("old\\legacy_module.dll"));
     const std::string moduleKey = std::string(kSaverKey) + "\\legacy_module.dll";
     SetDword(moduleKey.c_str(), "Control1", 70);
 
@@ -596,7 +607,7 @@ TEST_F(SaverTest, OldModuleThatCannotStartIsReported)
 {
     Installation saver;
     InstallBridge(&saver, false);  // no old module starts without the sound library
-    ChooseOldModule(saver.Path("old\\legacy_module.dll"));
+    ChooseModule(saver.Path("old\\legacy_module.dll"));
     SaverProcess process(saver, "/s");
     HWND window = process.FindWindowOfClass(kSaverClass);
     ASSERT_NE(nullptr, window);
@@ -619,10 +630,12 @@ TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
     ASSERT_NE(nullptr, dialog);
     HWND picker = Control(dialog, IDC_MODULE);
     EXPECT_EQ(1, SendMessageA(picker, CB_GETCOUNT, 0, 0));
-    EXPECT_EQ(Ui_Ok, Ui_SetText(Control(dialog, IDC_OLD_FOLDER), saver.Path("old").c_str(), 2000));
-    EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDC_LIST_OLD), 5000));
+    EXPECT_EQ(Ui_Ok,
+              Ui_SetText(Control(dialog, IDC_MODULE_FOLDER), saver.Path("old").c_str(), 2000));
+    EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDC_LIST_FOLDER), 5000));
     EXPECT_EQ(3, SendMessageA(picker, CB_GETCOUNT, 0, 0));
-    EXPECT_EQ("Towerlight.dm", WindowText(picker));
+    EXPECT_EQ("Towerlight.dm  (beside the saver)", WindowText(picker));
+    const std::string inOld = "  (in " + saver.Path("old") + "\\)";
     auto pick = [&](int index) {
         SendMessageA(picker, CB_SETCURSEL, index, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODULE, CBN_SELCHANGE),
@@ -630,14 +643,14 @@ TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
     };
 
     pick(2);
-    EXPECT_EQ("plain_module.dll (old)", WindowText(picker));
+    EXPECT_EQ("plain_module.dll (old)" + inOld, WindowText(picker));
     EXPECT_EQ("plain_module.dll has no settings.", WindowText(Control(dialog, IDC_MESSAGE)));
     EXPECT_EQ(nullptr, GetDlgItem(dialog, IDC_CONTROL_INPUT(0)));
 
     // The module hides its second control and plays sound: the volume and the mute
     // follow its own controls.
     pick(1);
-    EXPECT_EQ("legacy_module.dll (old)", WindowText(picker));
+    EXPECT_EQ("legacy_module.dll (old)" + inOld, WindowText(picker));
     EXPECT_EQ("", WindowText(Control(dialog, IDC_MESSAGE)));
     const char* const labels[] = {"Buildings:", nullptr, "Volume:", nullptr};
     const char* const checks[] = {nullptr, "Flasher", nullptr, "Sound off"};
@@ -659,17 +672,19 @@ TEST_F(SaverTest, SettingsOfOldModulesShowWhatTheModuleShows)
     EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDOK), 5000));
     EXPECT_EQ(0u, process.WaitForExit());
 
+    // A module of the folder the settings name is kept by its full path.
     EXPECT_EQ(saver.Path("old\\legacy_module.dll"), GetString(kSaverKey, "Module"));
-    EXPECT_EQ(saver.Path("old"), GetString(kSaverKey, "OldModuleFolder"));
+    EXPECT_EQ(saver.Path("old"), GetString(kSaverKey, "ModuleFolder"));
     const std::string moduleKey = std::string(kSaverKey) + "\\legacy_module.dll";
     const struct {
         const char* key;
         const char* name;
         DWORD value;
     } stored[] = {
-        {kSaverKey, "OldModule", 1},         {moduleKey.c_str(), "Control1", 27},
+        {moduleKey.c_str(), "Control1", 27},
         {moduleKey.c_str(), "Control2", 34},  // hidden, kept at its default
-        {moduleKey.c_str(), "Control3", 1},  {moduleKey.c_str(), "Volume", 40},
+        {moduleKey.c_str(), "Control3", 1},
+        {moduleKey.c_str(), "Volume", 40},
         {moduleKey.c_str(), "Mute", 1},
     };
     for (const auto& v : stored) {
@@ -686,10 +701,11 @@ TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)
         const char* chosen;      // the Module value; empty for the default choice
         const char* message;     // begins with this, after the chosen path
     } cases[] = {
-        {nullptr, "gone.dm", "The display module %s cannot be loaded."},
-        {nullptr, "C:\\windows\\system32\\version.dll", "%s is not a display module."},
         {"saver-fixtures\\damaged.dm", "", "The control descriptions of %s are damaged."},
         {nullptr, "", "No display module was found in %s."},
+        // Gone, and none of its name anywhere; not a module at all: nothing to play.
+        {nullptr, "gone.dm", "No display module was found in %s."},
+        {nullptr, "C:\\windows\\system32\\version.dll", "No display module was found in %s."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -699,11 +715,10 @@ TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)
             saver.Add(c.moduleFile);
             path = saver.Path("damaged.dm");
         }
-        if (c.chosen[0]) {
-            path = strchr(c.chosen, '\\') ? c.chosen : saver.Path(c.chosen);
-            SetString(kSaverKey, "Module", path);
-        }
-        if (!c.moduleFile && !c.chosen[0])
+        if (c.chosen[0])
+            SetString(kSaverKey, "Module",
+                      strchr(c.chosen, '\\') ? c.chosen : saver.Path(c.chosen));
+        if (!c.moduleFile)
             path = saver.Folder() + "\\";
         char message[512];
         snprintf(message, sizeof message, c.message, path.c_str());
@@ -749,4 +764,296 @@ TEST_F(SaverTest, PasswordAndUnknownCommandsAreAnsweredInAMessage)
         EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, IDOK, 5000));
         EXPECT_EQ(c.exitCode, process.WaitForExit()) << c.arguments;
     }
+}
+
+namespace {
+
+// The picker's entries as the user reads them.
+std::vector<std::string> PickerItems(HWND dialog)
+{
+    HWND picker = Ui_FindControl(dialog, IDC_MODULE, 5000);
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(picker, CB_GETCOUNT, 0, 0));
+    // Wide across processes: Wine hands an ANSI caller of another process the wide text.
+    for (int i = 0; i < count; ++i) {
+        wchar_t item[2 * MAX_PATH];
+        char narrow[4 * MAX_PATH];
+        if (SendMessageW(picker, CB_GETLBTEXTLEN, i, 0) < static_cast<LRESULT>(2 * MAX_PATH) &&
+            SendMessageW(picker, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item)) >= 0 &&
+            WideCharToMultiByte(CP_ACP, 0, item, -1, narrow, sizeof narrow, nullptr, nullptr))
+            items.push_back(narrow);
+    }
+    return items;
+}
+
+std::string Joined(const std::vector<std::string>& items)
+{
+    std::string all;
+    for (const std::string& item : items)
+        all += item + "\n";
+    return all;
+}
+
+void SetMachineString(const char* subKey, const char* name, const std::string& value)
+{
+    ASSERT_EQ(ERROR_SUCCESS,
+              SHSetValueA(HKEY_LOCAL_MACHINE, subKey, name, REG_SZ, value.c_str(),
+                          static_cast<DWORD>(value.size() + 1)));
+}
+
+// Opens the settings, waits for the dialog and hands it to check; then cancels.
+template<typename Check>
+void InSettings(const Installation& saver, Check check)
+{
+    SaverProcess process(saver, "/c");
+    HWND dialog = process.FindWindowOfClass("#32770");
+    ASSERT_NE(nullptr, dialog);
+    check(dialog, process);
+    if (IsWindow(dialog)) {
+        EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDCANCEL), 5000));
+    }
+    EXPECT_EQ(0u, process.WaitForExit());
+}
+
+}  // namespace
+
+// The usual install puts the saver in the system folder and the suite, with its modules,
+// where setup put it; both ways setup may have recorded the suite are tried.
+TEST_F(SaverTest, ModulesAreFoundInTheSuitesFolderWhenTheSaverIsInTheSystemFolder)
+{
+    const struct {
+        const char* key;
+        const char* name;
+    } records[] = {{kSuiteKey, "InstallDir"}, {kSuiteUninstallKey, "InstallLocation"}};
+    char system[MAX_PATH];
+    ASSERT_NE(0u, GetSystemDirectoryA(system, sizeof system));
+    const std::string scr = std::string(system) + "\\Duskmere.scr";
+    for (const auto& record : records) {
+        Installation saver;  // its copy of the saver plays no part here
+        Installation suite;
+        suite.Add("saver-fixtures\\recorder.dm");
+        ASSERT_TRUE(CopyFileA(saver.Path("Duskmere.scr").c_str(), scr.c_str(), FALSE));
+        SetMachineString(record.key, record.name, suite.Folder());  // no trailing backslash
+        {
+            ChildProcess process;
+            ChildProcess::Options options;
+            options.application = scr.c_str();
+            process.Start("\"" + scr + "\" /s", options);
+            std::string log = suite.Path("recorder.dm.log");
+            EXPECT_TRUE(Eventually([&] { return Contains(ReadWholeFile(log), "initialize"); }))
+                << record.name;
+            UiWindowQuery query = {kSaverClass, nullptr, process.id(), 0, 0};
+            HWND window = Ui_FindTopWindow(&query, 10000);
+            ASSERT_NE(nullptr, window) << record.name;
+            EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+            EXPECT_EQ(0u, process.ExitCode(10000)) << record.name;
+        }
+        EXPECT_TRUE(DeleteFileA(scr.c_str()));
+        Clean();
+    }
+}
+
+TEST_F(SaverTest, ThePickerListsEachPlaceOnceAndSaysWhereEachModuleLies)
+{
+    Installation saver;
+    saver.Add("Towerlight.dm");
+    Installation suite;
+    suite.Add("Towerlight.dm");
+    suite.Add("saver-fixtures\\recorder.dm");
+    Installation more;
+    // A new module among old ones is a new module: its exports say so, not its folder.
+    more.Add("saver-fixtures\\recorder.dm", "newmod.dm");
+    more.Add("bridge-fixtures\\module\\legacy_module.dll", "oldmod.dll");
+    more.Add("relic16.dll");  // the bridge's own file is no module
+    SetMachineString(kSuiteKey, "InstallDir", suite.Folder());
+    // The folder the settings name is the saver's own under another spelling, with the
+    // bridge's second folder after it: each is searched once.
+    char shortFolder[MAX_PATH];
+    ASSERT_NE(0u, GetShortPathNameA(saver.Folder().c_str(), shortFolder, sizeof shortFolder));
+    CharLowerA(shortFolder);
+    SetString(kSaverKey, "ModuleFolder", shortFolder);
+    InSettings(saver, [&](HWND dialog, const SaverProcess&) {
+        const std::vector<std::string> expected = {
+            "Towerlight.dm  (beside the saver)",
+            "recorder.dm  (in the suite's folder)",
+            "Towerlight.dm  (in the suite's folder)",
+        };
+        EXPECT_EQ(Joined(expected), Joined(PickerItems(dialog)));
+        EXPECT_EQ(Ui_Ok,
+                  Ui_SetText(Control(dialog, IDC_MODULE_FOLDER), more.Folder().c_str(), 2000));
+        EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDC_LIST_FOLDER), 5000));
+        const std::string inMore = "  (in " + more.Folder() + "\\)";
+        const std::vector<std::string> withMore = {
+            expected[0],
+            expected[1],
+            expected[2],
+            "newmod.dm" + inMore,
+            "oldmod.dll (old)" + inMore,
+        };
+        EXPECT_EQ(Joined(withMore), Joined(PickerItems(dialog)));
+    });
+}
+
+// Settings stored a full path before; the saver and its modules have moved since (or
+// were first tried from another folder and then installed).
+TEST_F(SaverTest, TheChosenModuleIsFoundAgainAfterTheSaverMoves)
+{
+    Installation before;
+    Installation after;
+    after.Add("Towerlight.dm");
+    after.Add("saver-fixtures\\recorder.dm");
+    ChooseModule(before.Path("recorder.dm"));  // gone from there
+    std::string log = RecordedRun(after, PressKey);
+    EXPECT_TRUE(Contains(log, "initialize values 27 34 1 0 ")) << log;
+    InSettings(after, [&](HWND dialog, const SaverProcess&) {
+        EXPECT_EQ("recorder.dm  (beside the saver)", WindowText(Control(dialog, IDC_MODULE)));
+        EXPECT_EQ(2u, PickerItems(dialog).size()) << Joined(PickerItems(dialog));
+        EXPECT_EQ("", WindowText(Control(dialog, IDC_MESSAGE)));
+    });
+}
+
+// With nothing chosen the first module that plays is played, not the first by name.
+TEST_F(SaverTest, WithNothingChosenTheFirstModuleThatPlaysIsPlayed)
+{
+    Installation saver;
+    saver.Add("saver-fixtures\\damaged.dm");  // before recorder.dm by name
+    saver.Add("saver-fixtures\\recorder.dm");
+    std::string log = RecordedRun(saver, PressKey);
+    EXPECT_TRUE(Contains(log, "initialize")) << log;
+    InSettings(saver, [&](HWND dialog, const SaverProcess&) {
+        EXPECT_EQ("recorder.dm  (beside the saver)", WindowText(Control(dialog, IDC_MODULE)));
+    });
+}
+
+namespace {
+
+// An old module that cannot play as the dialog shows it, and the question OK asks.
+struct UnplayableCase {
+    const char* label;
+    const char* soundVariant;  // folder below bridge-fixtures; null for none
+    const char* relic16;       // "" the real one, "-" none, else a fixture folder
+    bool withBridge;           // relic32.dll beside the saver
+    const char* reason;        // %s: the saver's folder
+};
+
+const UnplayableCase kUnplayable[] = {
+    {"no sound library", nullptr, "", true,
+     "The old module did not start: legacy_module.dll: Unable to load dm_snd.dll"},
+    {"sound library too old", "snd-old", "", true,
+     "The old module did not start: legacy_module.dll: Incorrect version of dm_snd.dll"},
+    {"relic16.dll missing", "snd-good", "-", true,
+     "Old modules cannot be played: %srelic16.dll is missing or damaged."},
+    {"relic16.dll of another thunk", "snd-good", "relic16-badsum", true,
+     "Old modules cannot be played: %srelic16.dll is missing or damaged."},
+    {"relic32.dll missing", "snd-good", "", false,
+     "Old modules cannot be played: %srelic32.dll is missing or damaged."},
+};
+
+void InstallUnplayable(Installation* saver, const UnplayableCase& c)
+{
+    if (c.withBridge)
+        saver->Add("relic32.dll");
+    if (!c.relic16[0])
+        saver->Add("relic16.dll");
+    else if (strcmp(c.relic16, "-") != 0)
+        saver->Add(std::string("bridge-fixtures\\") + c.relic16 + "\\relic16.dll", "relic16.dll");
+    if (c.soundVariant)
+        saver->Add(std::string("bridge-fixtures\\") + c.soundVariant + "\\dm_snd.dll");
+    saver->Add("bridge-fixtures\\module-text\\legacy_module.dll");
+}
+
+std::string Reason(const UnplayableCase& c, const Installation& saver)
+{
+    char reason[512];
+    snprintf(reason, sizeof reason, c.reason, (saver.Folder() + "\\").c_str());
+    return reason;
+}
+
+}  // namespace
+
+TEST_F(SaverTest, ChoosingAModuleThatCannotPlaySaysWhyAndOkAsksFirst)
+{
+    for (const UnplayableCase& c : kUnplayable) {
+        Installation saver;
+        InstallUnplayable(&saver, c);
+        ChooseModule("legacy_module.dll");
+        const std::string reason = Reason(c, saver);
+        SaverProcess process(saver, "/c");
+        HWND dialog = process.FindWindowOfClass("#32770");
+        ASSERT_NE(nullptr, dialog) << c.label;
+        EXPECT_EQ(reason, WindowText(Control(dialog, IDC_MESSAGE))) << c.label;
+        // OK asks; No keeps the dialog, Yes keeps the choice.
+        for (int answer : {IDNO, IDYES}) {
+            EXPECT_EQ(Ui_Pending, Ui_Click(Control(dialog, IDOK), 5000)) << c.label;
+            UiMessageBox box;
+            ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(process.Id(), 0, 10000, &box)) << c.label;
+            EXPECT_TRUE(Contains(box.text, "legacy_module.dll cannot play:\n" + reason))
+                << c.label << ": " << box.text;
+            EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, answer, 5000)) << c.label;
+            if (answer == IDNO) {
+                Sleep(300);
+                EXPECT_TRUE(IsWindow(dialog)) << c.label;
+            }
+        }
+        EXPECT_EQ(0u, process.WaitForExit()) << c.label;
+        EXPECT_EQ("legacy_module.dll", GetString(kSaverKey, "Module")) << c.label;
+        // Full screen says the same.
+        SaverProcess screen(saver, "/s");
+        HWND window = screen.FindWindowOfClass(kSaverClass);
+        ASSERT_NE(nullptr, window) << c.label;
+        EXPECT_TRUE(Eventually([&] { return WindowText(window) == reason; }))
+            << c.label << ": " << WindowText(window);
+        EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+        EXPECT_EQ(0u, screen.WaitForExit()) << c.label;
+        Clean();
+    }
+}
+
+// The preview is a child window of the dialog, played by the saver's own process, with
+// the values as they stand before OK.
+TEST_F(SaverTest, TheSettingsPreviewPlaysTheModuleWithTheValuesAsTheyStand)
+{
+    Installation saver;
+    saver.Add("saver-fixtures\\recorder.dm");
+    InSettings(saver, [&](HWND dialog, const SaverProcess& process) {
+        HWND preview = Control(dialog, IDC_PREVIEW);
+        ASSERT_NE(nullptr, preview);
+        EXPECT_EQ(dialog, GetParent(preview));
+        DWORD owner = 0;
+        GetWindowThreadProcessId(preview, &owner);
+        EXPECT_EQ(process.Id(), owner);
+        RECT area;
+        GetClientRect(preview, &area);
+        const std::string size = std::to_string(area.right) + "x" + std::to_string(area.bottom);
+        std::string log = saver.Path("recorder.dm.log");
+        EXPECT_TRUE(Eventually([&] {
+            return Contains(ReadWholeFile(log), "initialize values 27 34 1 0 size " + size);
+        })) << ReadWholeFile(log);
+        HWND buildings = Control(dialog, IDC_CONTROL_INPUT(0));
+        SendMessageA(buildings, TBM_SETPOS, TRUE, 61);
+        SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 61),
+                     reinterpret_cast<LPARAM>(buildings));
+        EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDC_CONTROL_INPUT(2)), 5000));
+        EXPECT_TRUE(Eventually([&] {
+            return Contains(ReadWholeFile(log), "initialize values 61 34 0 0 size " + size);
+        })) << ReadWholeFile(log);
+        // Nothing of it is saved before OK.
+        EXPECT_EQ("<missing>", GetString(kSaverKey, "Module"));
+    });
+    // The preview ended the module it played.
+    std::string record = ReadWholeFile(saver.Path("recorder.dm.log"));
+    EXPECT_EQ(Occurrences(record, "initialize"), Occurrences(record, "end after")) << record;
+}
+
+TEST_F(SaverTest, TheSettingsPreviewShowsTowerlightsSkyline)
+{
+    Installation saver;
+    saver.Add("Towerlight.dm");
+    InSettings(saver, [&](HWND dialog, const SaverProcess&) {
+        HWND preview = Control(dialog, IDC_PREVIEW);
+        ASSERT_NE(nullptr, preview);
+        std::string shot = ScreenshotPath("settings-preview");
+        EXPECT_TRUE(Eventually([&] { return LitWindowPixels(preview, shot) >= 5; }, 15000))
+            << "no lit windows in " << shot;
+    });
 }

@@ -222,6 +222,128 @@ TEST(RegistryEdits, KeysOfThePlatformAreKept)
             << "case " << i << ": " << cases[i].root << "\\" << cases[i].subKey;
 }
 
+TEST(RegistryEdits, KeysAreTheInstallationsOnlyBelowAVendorOrAsItsOwnEntries)
+{
+    enum {
+        PLATFORM = REGISTRY_KEY_PLATFORM,
+        OWNED = REGISTRY_KEY_OWNED,
+        VENDOR = REGISTRY_KEY_VENDOR,
+        CLASS = REGISTRY_KEY_CLASS,
+        EXTENSION = REGISTRY_KEY_EXTENSION
+    };
+    const struct {
+        const char* root;
+        const char* subKey;
+        int owner;
+        const char* classKey;  // for a class or an extension: its key
+        const char* classesRoot;
+    } cases[] = {
+        // Below a vendor that is not the platform's, in every hive and view.
+        {"HKEY_LOCAL_MACHINE", "Software\\Duskmere\\Towerlight", OWNED, "", ""},
+        {"HKEY_CURRENT_USER", "software\\Duskmere\\A\\B", OWNED, "", ""},
+        {"HKEY_USERS", ".DEFAULT\\Software\\Duskmere\\A", OWNED, "", ""},
+        {"HKEY_USERS", "S-1-5-21-1\\Software\\Duskmere\\A", OWNED, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Wow6432Node\\Duskmere\\A", OWNED, "", ""},
+        // ".." is a key's name: this key lies below the vendor.
+        {"HKEY_CURRENT_USER", "Software\\Duskmere\\..\\Microsoft", OWNED, "", ""},
+        // The vendor's own key goes only when empty.
+        {"HKEY_LOCAL_MACHINE", "Software\\Duskmere", VENDOR, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Wow6432Node\\Duskmere", VENDOR, "", ""},
+        // The setup's own entries for its program.
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DM", OWNED,
+         "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\dm.exe",
+         OWNED, "", ""},
+        {"HKEY_LOCAL_MACHINE",
+         "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DM\\X", OWNED, "",
+         ""},
+        // The platform's: the vendors it owns and everything outside "Software".
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", PLATFORM,
+         "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+         PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Cryptography", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Duskmere", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Policies\\Duskmere", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Clients\\Mail\\Dm", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\RegisteredApplications\\Dm", PLATFORM, "", ""},
+        {"HKEY_CURRENT_USER", "Software\\Wine\\Duskmere", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\ODBC\\ODBC.INI", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Wow6432Node", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "System\\CurrentControlSet\\Control\\Session Manager\\Environment",
+         PLATFORM, "", ""},
+        {"HKEY_CURRENT_USER", "Control Panel\\Desktop\\WindowMetrics", PLATFORM, "", ""},
+        {"HKEY_CURRENT_USER", "Environment", PLATFORM, "", ""},
+        {"HKEY_CURRENT_USER", "Duskmere\\A", PLATFORM, "", ""},
+        {"HKEY_USERS", ".DEFAULT", PLATFORM, "", ""},
+        // Classes, to be judged by the files they name.
+        {"HKEY_CLASSES_ROOT", "exefile\\shell\\open", CLASS, "exefile", ""},
+        {"HKEY_CLASSES_ROOT", "Duskmere.Saver", CLASS, "Duskmere.Saver", ""},
+        {"HKEY_CLASSES_ROOT", ".dms\\ShellNew", EXTENSION, ".dms", ""},
+        {"HKEY_CLASSES_ROOT", "CLSID\\{0F1E2D3C-1}\\InprocServer32", CLASS, "CLSID\\{0F1E2D3C-1}",
+         ""},
+        {"HKEY_CLASSES_ROOT", "Wow6432Node\\CLSID\\{0F1E2D3C-1}", CLASS,
+         "Wow6432Node\\CLSID\\{0F1E2D3C-1}", "Wow6432Node"},
+        {"HKEY_CLASSES_ROOT", "TypeLib\\{0F1E2D3C-2}", CLASS, "TypeLib\\{0F1E2D3C-2}", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Classes\\.dms", EXTENSION, "Software\\Classes\\.dms",
+         "Software\\Classes"},
+        {"HKEY_CURRENT_USER", "Software\\Classes\\Duskmere.Saver\\DefaultIcon", CLASS,
+         "Software\\Classes\\Duskmere.Saver", "Software\\Classes"},
+        {"HKEY_USERS", "S-1-5-21-1_Classes\\Duskmere.Saver", CLASS,
+         "S-1-5-21-1_Classes\\Duskmere.Saver", "S-1-5-21-1_Classes"},
+        // The classes root's own keys are no class.
+        {"HKEY_CLASSES_ROOT", "CLSID", PLATFORM, "", ""},
+        {"HKEY_CLASSES_ROOT", "Interface\\{0F1E2D3C-3}", PLATFORM, "", ""},
+        {"HKEY_CLASSES_ROOT", "*\\shellex", PLATFORM, "", ""},
+        {"HKEY_CLASSES_ROOT", "Directory\\shell\\dm", PLATFORM, "", ""},
+        {"HKEY_LOCAL_MACHINE", "Software\\Classes", PLATFORM, "", ""},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        RegistryClassKey where = {-1, -1};
+        EXPECT_EQ(cases[i].owner,
+                  SystemEdit_GetRegistryKeyOwner(cases[i].root, cases[i].subKey, &where))
+            << "case " << i << ": " << cases[i].root << "\\" << cases[i].subKey;
+        EXPECT_EQ(cases[i].classKey,
+                  std::string(cases[i].subKey, where.classKeyLength > 0 ? where.classKeyLength : 0))
+            << "case " << i;
+        EXPECT_EQ(
+            cases[i].classesRoot,
+            std::string(cases[i].subKey, where.classesRootLength > 0 ? where.classesRootLength : 0))
+            << "case " << i;
+    }
+}
+
+TEST(RegistryEdits, ThePlatformsSettingsKeepTheirValues)
+{
+    const struct {
+        const char* root;
+        const char* subKey;
+        int isProtected;
+    } cases[] = {
+        {"HKEY_LOCAL_MACHINE", "System\\CurrentControlSet\\Control\\Session Manager", 1},
+        {"HKEY_LOCAL_MACHINE", "SYSTEM", 1},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 1},
+        {"HKEY_CURRENT_USER", "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\X", 1},
+        {"HKEY_LOCAL_MACHINE",
+         "Software\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 1},
+        {"HKEY_CURRENT_USER",
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 1},
+        {"HKEY_USERS",
+         ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 1},
+        // Values the setup wrote elsewhere may go.
+        {"HKEY_CURRENT_USER", "System\\Duskmere", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0},
+        {"HKEY_CURRENT_USER", "Environment", 0},
+        {"HKEY_LOCAL_MACHINE", "Software\\Duskmere", 0},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(cases[i].isProtected,
+                  SystemEdit_IsProtectedRegistryValue(cases[i].root, cases[i].subKey))
+            << "case " << i << ": " << cases[i].root << "\\" << cases[i].subKey;
+}
+
 TEST(RegistryEdits, CanonicalKeysLoseEmptyComponents)
 {
     const struct {

@@ -5,6 +5,10 @@
 
 #include <string.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "test_scratch_win32.h"
 
 namespace {
@@ -418,7 +422,7 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
     } cases[] = {
         {"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "DmTest", nullptr},
         {"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", "", "dmtest.exe"},
-        {"Software\\Classes\\TypeLib", "", "{0F1E2D3C-0000-0000-0000-00000000D001}"},
+        {"Software\\Classes\\TypeLib", "DmTest", nullptr},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const std::string key = cases[i].key;
@@ -438,15 +442,245 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
         EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, key.c_str())) << "case " << i;
         EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str())) << "case " << i;
     }
-    // A root's direct child, as the key of an edit and as an emptied parent.
+    // Outside "Software" nothing goes as a tree or as an emptied key; values do.
     const std::string top = Unique("DmTestTop");
     created_.push_back(top);
+    const std::string suiteKey = top + "\\Suite";
     SetRegistryStringValue(HKEY_CURRENT_USER, top.c_str(), "Speed", "x");
-    SetRegistryStringValue(HKEY_CURRENT_USER, (top + "\\Suite").c_str(), "Speed", "x");
-    Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + top + "\\Suite", "", ""),
-          MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + top, "Speed", "")});
-    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, top.c_str()));
-    EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, top.c_str()));
+    SetRegistryStringValue(HKEY_CURRENT_USER, suiteKey.c_str(), "Speed", "x");
+    Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + suiteKey, "Speed", ""),
+          MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + top, "Speed", ""),
+          MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + suiteKey, "", "")});
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, suiteKey.c_str()));
+    EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, suiteKey.c_str()));
+    EXPECT_FALSE(IsRegKeyEmpty(HKEY_CURRENT_USER, top.c_str()));
+}
+
+TEST_F(RegistryEditTest, BothSpellingsOfAKeyTakeItsEmptiedParent)
+{
+    for (const char* spelling :
+         {"Top\\Suite\\Module", "Top\\Suite\\Module\\", "Top\\\\Suite\\Module\\\\"}) {
+        Create("Top\\Suite\\Module\\Settings", "Speed");
+        Undo({Edit(spelling, "")});
+        EXPECT_FALSE(Exists("Top\\Suite")) << spelling;
+        EXPECT_TRUE(Exists("Top")) << spelling;
+    }
+}
+
+// The registry takes ".." as a key's name like any other; so does the removal, and the
+// key it names lies below the vendor whatever its name.
+TEST_F(RegistryEditTest, DotDotIsAKeysName)
+{
+    Create("Suite\\..\\Microsoft", "Speed");
+    Create("Suite", "Keep");
+    Create("Microsoft", "Keep");
+    ASSERT_TRUE(Exists("Suite\\..")) << "the platform took \"..\" for a step up";
+    Undo({Edit("Suite\\..\\Microsoft", ""), Edit("Suite\\..", "")});
+    EXPECT_FALSE(Exists("Suite\\.."));
+    EXPECT_TRUE(HasValue("Suite", "Keep"));
+    EXPECT_TRUE(HasValue("Microsoft", "Keep"));
+}
+
+// A vendor's own key may hold other products: it goes only when it is empty, as an
+// edit's key or as the parent an edit emptied.
+TEST_F(RegistryEditTest, AVendorsOwnKeyGoesOnlyWhenEmpty)
+{
+    const std::string vendor = "Software\\" + Unique("DmVendor");
+    created_.push_back(vendor);
+    SetRegistryStringValue(HKEY_CURRENT_USER, (vendor + "\\Other").c_str(), "Keep", "x");
+    SetRegistryStringValue(HKEY_CURRENT_USER, (vendor + "\\Suite").c_str(), "Speed", "x");
+    Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + vendor, "", "")});
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, (vendor + "\\Suite").c_str()));
+    Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + vendor + "\\Other", "", "")});
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CURRENT_USER, vendor.c_str()));
+    Undo({MakeEdit(SystemEdit_RegKey, "HKEY_CURRENT_USER\\" + vendor + "\\Suite", "", "")});
+    EXPECT_FALSE(DoesRegKeyExistEx(HKEY_CURRENT_USER, vendor.c_str()));
+}
+
+// What a key holds, to compare before and after.
+std::string KeyContents(HKEY root, const std::string& subKey, int depth = 0)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "<missing>";
+    std::string text;
+    char name[256];
+    BYTE data[1024];
+    for (DWORD i = 0;; ++i) {
+        DWORD nameSize = sizeof name;
+        DWORD dataSize = sizeof data;
+        DWORD type = 0;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) !=
+            ERROR_SUCCESS)
+            break;
+        text += std::string(depth, ' ') + name + "=" +
+            std::string(reinterpret_cast<char*>(data), dataSize) + "\n";
+    }
+    for (DWORD i = 0; depth < 4; ++i) {
+        DWORD nameSize = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        text += std::string(depth, ' ') + "[" + name + "]\n" +
+            KeyContents(root, subKey + "\\" + name, depth + 1);
+    }
+    RegCloseKey(key);
+    return text;
+}
+
+// Keys of the platform, named by an edit as a tree or for a value of theirs: each stays
+// with everything in it.  A value of the test's own is put in each first, so that the
+// edit has something to find.
+TEST_F(RegistryEditTest, ThePlatformsKeysStayWholeAndKeepTheirSettings)
+{
+    const struct {
+        HKEY root;
+        const char* rootName;
+        const char* key;
+        bool asTree;  // the edit names the key itself, else the test's value in it
+    } cases[] = {
+        {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "exefile", true},
+        {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "Environment", true},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE",
+         "System\\CurrentControlSet\\Control\\Session Manager\\Environment", true},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE",
+         "System\\CurrentControlSet\\Control\\Session Manager\\Environment", false},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE",
+         "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", true},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE",
+         "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", false},
+        {HKEY_CURRENT_USER, "HKEY_CURRENT_USER",
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", true},
+        {HKEY_CURRENT_USER, "HKEY_CURRENT_USER",
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", false},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "Software\\Microsoft\\Cryptography", true},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const auto& c = cases[i];
+        ASSERT_TRUE(DoesRegKeyExistEx(c.root, c.key)) << "case " << i << ": " << c.key;
+        const std::string value = Unique("DmTest");
+        SetRegistryStringValue(c.root, c.key, value.c_str(), "x");
+        const std::string before = KeyContents(c.root, c.key);
+        Undo({MakeEdit(SystemEdit_RegKey, std::string(c.rootName) + "\\" + c.key,
+                       c.asTree ? "" : value, "")});
+        EXPECT_EQ(before, KeyContents(c.root, c.key)) << "case " << i << ": " << c.key;
+        DeleteRegValue(c.root, c.key, value.c_str());
+    }
+}
+
+// A class of the classes root goes with its tree when every file its values name is the
+// installation's (inside the program folder, or listed by a package), and at least one
+// is; an extension goes when its class does.
+class ClassOwnershipTest : public RegistryEditTest {
+protected:
+    void SetUp() override
+    {
+        RegistryEditTest::SetUp();
+        UninstPkg_SetBasePath(suite.programFolder().c_str());
+        elsewhere_ = suite.programFolder() + "-elsewhere";
+        CreateDirectoryA(elsewhere_.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : madeElsewhere_)
+            DeleteFileA(file.c_str());
+        RemoveDirectoryA(elsewhere_.c_str());
+        UninstPkg_SetBasePath(nullptr);
+        RegistryEditTest::TearDown();
+    }
+
+    // A class key of the user's classes root, with its default values: pairs of a key
+    // below it ("" for itself) and the text.
+    std::string MakeClass(const char* stem,
+                          const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        const std::string key = "Software\\Classes\\" + Unique(stem);
+        created_.push_back(key);
+        for (const auto& v : values) {
+            const std::string at = v.first.empty() ? key : key + "\\" + v.first;
+            SetRegistryStringValue(HKEY_CURRENT_USER, at.c_str(), "", v.second.c_str());
+        }
+        return key;
+    }
+    // A file listed by the installation outside the program folder.
+    std::string MakeListedFileElsewhere(const std::string& name)
+    {
+        const std::string path = elsewhere_ + "\\" + name;
+        EXPECT_TRUE(WriteWholeFile(path, "listed"));
+        madeElsewhere_.push_back(path);
+        Installed("Overall").AddFile(path);
+        return path;
+    }
+    // Undoes the edits through the package walk of a complete uninstall.
+    void UndoAll(const std::vector<std::string>& keys)
+    {
+        for (const std::string& key : keys)
+            Installed("Overall").AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\" + key + ",,");
+        LoadTree();
+        ASSERT_TRUE(boxes().empty()) << boxes()[0];
+        UninstPkg_SetRemoveFlags(&root, 1);
+        UninstPkg_RemoveSystemEdits(&root);
+    }
+    bool KeyExists(const std::string& key)
+    {
+        return DoesRegKeyExistEx(HKEY_CURRENT_USER, key.c_str()) != 0;
+    }
+
+    std::string elsewhere_;
+    std::vector<std::string> madeElsewhere_;
+};
+
+TEST_F(ClassOwnershipTest, AClassGoesOnlyWhenAllTheFilesItNamesAreTheInstallations)
+{
+    const std::string saver = MakeSuiteFile("Dusk Saver.exe");
+    const std::string server = MakeSuiteFile("dmsrv.dll");
+    const std::string listed = MakeListedFileElsewhere("dmhelp.dll");
+    char shortServer[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(server.c_str(), shortServer, MAX_PATH), 0u);
+    const std::string shell32 = "%SystemRoot%\\system32\\shell32.dll";
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> values;
+        bool goes;
+    } const cases[] = {
+        // 0: a quoted command with arguments, an icon by index.
+        {{{"shell\\open\\command", "\"" + saver + "\" /s \"%1\""}, {"DefaultIcon", saver + ",0"}},
+         true},
+        // 1: an unquoted path with a blank, servers in and outside the program folder.
+        {{{"shell\\config\\command", saver + " /c"},
+          {"InprocServer32", shortServer},
+          {"LocalServer32", listed}},
+         true},
+        // 2: one value names a file of the platform.
+        {{{"shell\\open\\command", "\"" + saver + "\""}, {"DefaultIcon", shell32 + ",3"}}, false},
+        // 3: names no file at all.
+        {{{"", "Duskmere Saver"}, {"CLSID", "{0F1E2D3C-0000-0000-0000-000000000001}"}}, false},
+        // 4: the file it names is the one the user opens, like the platform's own types.
+        {{{"shell\\open\\command", "\"%1\" %*"}}, false},
+        // 5: a file of the same name elsewhere is not the installation's.
+        {{{"InprocServer32", elsewhere_ + "\\dmsrv.dll"}}, false},
+    };
+    std::vector<std::string> keys;
+    for (const Case& c : cases)
+        keys.push_back(MakeClass("DmTest.Class", c.values));
+    UndoAll(keys);
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(!cases[i].goes, KeyExists(keys[i])) << "case " << i << ": " << keys[i];
+}
+
+TEST_F(ClassOwnershipTest, AnExtensionGoesWithItsClassWhicheverIsUndoneFirst)
+{
+    const std::string saver = MakeSuiteFile("dmsaver.exe");
+    const std::string ours = MakeClass("DmTest.Saver", {{"shell\\open\\command", saver + " %1"}});
+    const std::string ourClass = ours.substr(ours.rfind('\\') + 1);
+    const std::string first = MakeClass(".dmt", {{"", ourClass}, {"ShellNew", ""}});
+    const std::string after = MakeClass(".dmu", {{"", ourClass}});
+    const std::string theirs = MakeClass(".dmv", {{"", "exefile"}});
+    UndoAll({first, ours, after, theirs});
+    EXPECT_FALSE(KeyExists(ours));
+    EXPECT_FALSE(KeyExists(first));
+    EXPECT_FALSE(KeyExists(after)) << "judged before its class went";
+    EXPECT_TRUE(KeyExists(theirs));
+    EXPECT_TRUE(DoesRegKeyExistEx(HKEY_CLASSES_ROOT, "exefile\\shell\\open\\command"));
 }
 
 // ---------------------------------------------------------------------------------

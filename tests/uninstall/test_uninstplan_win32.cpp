@@ -117,6 +117,10 @@ TEST_F(UninstPlan, ShowsAsKeptWhatTheEngineWouldKeep)
         .AddFolder("Windows", false, true)
         .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software,,")
         .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\,,")
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CLASSES_ROOT\\exefile,,")
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Environment,,")
+        .AddSystemEdit("N,N,N,RegKey,,HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows "
+                       "NT\\CurrentVersion\\Winlogon,Shell,")
         .AddSystemEdit("N,N,N,WinIni,,windows,,dm.exe")
         .AddSystemEdit("N,N,N,IniFile,C:\\dm-plan.ini,Options,,");
     ASSERT_TRUE(suite.WriteDataFiles());
@@ -125,8 +129,12 @@ TEST_F(UninstPlan, ShowsAsKeptWhatTheEngineWouldKeep)
     const std::string text = Plan(suite.programFolder(), &code);
     ASSERT_EQ(0, code) << text;
     const std::string expected[] = {
-        "edit    present HKEY_CURRENT_USER\\Software: keep (a key that is never deleted)",
-        "edit    present HKEY_CURRENT_USER\\Software\\: keep (a key that is never deleted)",
+        "edit    present HKEY_CURRENT_USER\\Software: keep (not the installation's)",
+        "edit    present HKEY_CURRENT_USER\\Software\\: keep (not the installation's)",
+        "edit    present HKEY_CLASSES_ROOT\\exefile: keep (not the installation's)",
+        "edit    present HKEY_CURRENT_USER\\Environment: keep (not the installation's)",
+        "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon: keep (a "
+        "setting of the platform)",
         "edit    absent  win.ini [windows] : left alone (no key or section named)",
         "edit    absent  C:\\dm-plan.ini [Options] : left alone (no key or section named)",
         "folder  present " + data +

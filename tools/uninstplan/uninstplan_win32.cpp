@@ -106,6 +106,18 @@ bool IsIniEditPresent(const SystemEdit* edit)
     return present;
 }
 
+const char* RegistryKeepReason(const SystemEdit* edit)
+{
+    switch (SystemEdit_GetRegistryAction(edit)) {
+    case SYSTEM_EDIT_REG_KEEP_NOT_OWNED:
+        return "keep (not the installation's)";
+    case SYSTEM_EDIT_REG_KEEP_SETTING:
+        return "keep (a setting of the platform)";
+    default:
+        return "left alone (no whole key named)";
+    }
+}
+
 void PrintEdit(const SystemEdit* edit, int depth)
 {
     Indent(depth);
@@ -116,8 +128,8 @@ void PrintEdit(const SystemEdit* edit, int depth)
             : edit->kind == SystemEdit_SystemIni           ? "system.ini"
                                                            : edit->file;
         if (edit->kind == SystemEdit_RegKey)
-            printf("edit    %-7s %s: keep (a key that is never deleted)\n",
-                   present ? "present" : "absent", edit->section);
+            printf("edit    %-7s %s: %s\n", present ? "present" : "absent", edit->section,
+                   RegistryKeepReason(edit));
         else
             printf("edit    %-7s %s [%s] %s: left alone (no key or section named)\n",
                    present ? "present" : "absent", file, edit->section, edit->key);
@@ -135,8 +147,11 @@ void PrintEdit(const SystemEdit* edit, int depth)
                edit->section, edit->key);
         break;
     default:
-        if (edit->key[0] == '\0')
-            printf("edit    %-7s %s: delete the key and all below it\n",
+        if (SystemEdit_GetRegistryAction(edit) == SYSTEM_EDIT_REG_DELETE_IF_EMPTY)
+            printf("edit    %-7s %s: delete the key if it is empty (a vendor's own key)\n",
+                   present ? "present" : "absent", edit->section);
+        else if (edit->key[0] == '\0')
+            printf("edit    %-7s %s: delete the key and all below it (the installation's)\n",
                    present ? "present" : "absent", edit->section);
         else
             printf("edit    %-7s %s: delete value %s\n", present ? "present" : "absent",
