@@ -3,6 +3,11 @@
 
 #include <string.h>
 
+int DmText_EqualsNoCase(const char* a, const char* b)
+{
+    return strcmp(a, b) == 0 || DmText_CompareNoCase(a, b) == 0 ? 1 : 0;
+}
+
 int DmText_CopyPart(char* dst, const char* src, size_t srcLen, int size)
 {
     if (size <= 0)

@@ -19,6 +19,11 @@ char* DmText_Next(char* p);
 // lstrcmpi: negative, zero or positive.
 int DmText_CompareNoCase(const char* a, const char* b);
 
+// 1 when a and b compare equal without regard to case.  Texts that are the same byte for
+// byte, as most keys and paths looked up are, are answered without the platform's
+// comparison, which costs a microsecond a call.
+int DmText_EqualsNoCase(const char* a, const char* b);
+
 // 1 when the first length bytes of a and of b are the same text without regard to case,
 // in the system's default locale rather than the user's: words that stand for file
 // names must match alike for every user of the machine.

@@ -81,7 +81,7 @@ const SectionEntry* FindEntry(const char* key)
     uint32_t cursor = 0;
     for (uint32_t i = UninstHashIndex_Next(&g_map.index, hash, &cursor); i != UINT32_MAX;
          i = UninstHashIndex_Next(&g_map.index, hash, &cursor)) {
-        if (DmText_CompareNoCase(g_map.entries[i].key, key) == 0)
+        if (DmText_EqualsNoCase(g_map.entries[i].key, key))
             return &g_map.entries[i];
     }
     return nullptr;
@@ -160,8 +160,8 @@ bool FillMap(const char* dataFile, const char* section)
 
 bool MapHolds(const char* dataFile, const char* section)
 {
-    return g_map.filled && lstrcmpiA(g_map.dataFile, dataFile) == 0 &&
-        lstrcmpiA(g_map.section, section) == 0;
+    return g_map.filled && DmText_EqualsNoCase(g_map.dataFile, dataFile) &&
+        DmText_EqualsNoCase(g_map.section, section);
 }
 
 bool UseMap(const char* dataFile, const char* section)

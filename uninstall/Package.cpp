@@ -355,7 +355,7 @@ int UninstKeepSet_Contains(const UninstKeepSet* set, const char* path)
     uint32_t cursor = 0;
     for (uint32_t i = UninstHashIndex_Next(&set->index, hash, &cursor); i != UINT32_MAX;
          i = UninstHashIndex_Next(&set->index, hash, &cursor)) {
-        if (DmText_CompareNoCase(set->paths[i], path) == 0)
+        if (DmText_EqualsNoCase(set->paths[i], path))
             return 1;
     }
     return 0;

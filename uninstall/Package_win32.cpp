@@ -59,7 +59,7 @@ UninstPkg* FindChild(UninstPkg* children, const UninstHashIndex* index, const ch
     uint32_t cursor = 0;
     for (uint32_t i = UninstHashIndex_Next(index, hash, &cursor); i != UINT32_MAX;
          i = UninstHashIndex_Next(index, hash, &cursor)) {
-        if (lstrcmpiA(children[i].name, name) == 0)
+        if (DmText_EqualsNoCase(children[i].name, name))
             return &children[i];
     }
     return nullptr;

@@ -9,7 +9,7 @@ void UninstFile_FreeList(UninstFile** files, uint32_t* fileCount)
 const UninstFile* UninstFile_Find(const UninstFile* files, const char* path, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
-        if (DmText_CompareNoCase(files[i].path, path) == 0)
+        if (DmText_EqualsNoCase(files[i].path, path))
             return &files[i];
     }
     return nullptr;

@@ -14,6 +14,25 @@ TEST(TextServices, SingleByteCodePageHasNoLeadBytes)
     EXPECT_NE(0, DmText_CompareNoCase("setup.ex", "setup.exe"));
 }
 
+TEST(TextServices, EqualityWithoutCaseAgreesWithTheComparison)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {"File12", "File12"},
+        {"FILE12", "file12"},
+        {"File12", "File1"},
+        {"", ""},
+        {"", "x"},
+        {"C:\\Suite\\a.dll", "c:\\suite\\A.DLL"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DmText_CompareNoCase(c.a, c.b) == 0 ? 1 : 0, DmText_EqualsNoCase(c.a, c.b))
+            << c.a << " / " << c.b;
+    }
+}
+
 TEST(TextServices, SystemLocaleComparisonTakesExactlyTheGivenLength)
 {
     ScopedCodePage cp(1252);

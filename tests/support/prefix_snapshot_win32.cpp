@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -21,13 +22,18 @@ const char* const kVolatileChanges[] = {
     "+ HKCU\\Software\\Wine\\Fonts\\External Fonts\\*",
     "+ HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts|*",
     "+ HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Fonts|*",
+    // Wine keeps there the settings a program changed for the session only.
+    "? HKCU\\Software\\Wine\\Temporary System Parameters\\*",
+    // Wine records its display driver under a new id each time a session's desktop
+    // starts.
+    "+ HKLM\\System\\CurrentControlSet\\Control\\Video\\*",
     // Rebuilt from the hardware at every start of the system.
     "? HKLM\\HARDWARE\\*",
     // The session's own variables, made anew at every logon.
     "? HKCU\\Volatile Environment\\*",
 };
 
-// A walk into a folder linked back to one of its ancestors would never end.
+// A folder linked below itself would otherwise be walked without end.
 const int kMaxFolderDepth = 40;
 
 bool EqualNoCase(const std::string& a, const std::string& b)
@@ -143,7 +149,26 @@ std::string FileState(const WIN32_FIND_DATAA& found)
         FileTimeText(found.ftLastWriteTime) + AttributeText(found.dwFileAttributes);
 }
 
-void AddFolder(const std::string& folder, int depth, SnapshotItems* items)
+// A folder's identity: the volume and the file index, whatever path reached it.
+using FolderIdentity = std::tuple<DWORD, DWORD, DWORD>;
+
+bool IdentityOf(const std::string& folder, FolderIdentity* identity)
+{
+    HANDLE handle =
+        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    CloseHandle(handle);
+    *identity = FolderIdentity(information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                               information.nFileIndexLow);
+    return known;
+}
+
+// The entries of one folder; its sub-folders appended to NEXT.
+void AddEntries(const std::string& folder, SnapshotItems* items, std::vector<std::string>* next)
 {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -155,10 +180,36 @@ void AddFolder(const std::string& folder, int depth, SnapshotItems* items)
             continue;
         const std::string path = folder + "\\" + name;
         (*items)[path] = FileState(found);
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && depth < kMaxFolderDepth)
-            AddFolder(path, depth + 1, items);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            next->push_back(path);
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+// Everything below ROOT. Wine links shell folders into the sandbox's home, and one of
+// them (My Videos) to the home itself, so one folder can be reached by several paths: it
+// is walked once, by its shortest path (level by level, in name order), and its other
+// paths say which folder they reach.
+void AddTree(const std::string& root, SnapshotItems* items)
+{
+    std::map<FolderIdentity, std::string> walked;
+    std::vector<std::string> level = {root};
+    for (int depth = 0; !level.empty() && depth < kMaxFolderDepth; ++depth) {
+        std::sort(level.begin(), level.end(), SnapshotItemOrder());
+        std::vector<std::string> next;
+        for (const std::string& folder : level) {
+            FolderIdentity identity;
+            if (IdentityOf(folder + "\\", &identity)) {
+                auto first = walked.emplace(identity, folder);
+                if (!first.second) {
+                    (*items)[folder] += ", the folder " + first.first->second;
+                    continue;
+                }
+            }
+            AddEntries(folder, items, &next);
+        }
+        level.swap(next);
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -349,7 +400,7 @@ bool SnapshotItemOrder::operator()(const std::string& a, const std::string& b) c
 PrefixSnapshot PrefixSnapshot::Take()
 {
     PrefixSnapshot snapshot;
-    AddFolder("C:", 0, &snapshot.items);
+    AddTree("C:", &snapshot.items);
     AddKey(HKEY_LOCAL_MACHINE, "HKLM", &snapshot.items);
     AddKey(HKEY_CURRENT_USER, "HKCU", &snapshot.items);
     for (const char* iniFile : {"win.ini", "system.ini"}) {

@@ -5,6 +5,7 @@
 
 #include <shlobj.h>
 
+#include "prefix_snapshot_win32.h"
 #include "resource.h"
 #include "test_scratch_win32.h"
 
@@ -122,6 +123,7 @@ TEST(EndToEnd, CompleteUninstallLeavesNothingOfTheSuiteAndEverythingElse)
     Suite suite;
     ASSERT_NO_FATAL_FAILURE(suite.LayOut());
     ASSERT_TRUE(SwitchScreenSaverOn());
+    const PrefixSnapshot before = PrefixSnapshot::Take();
 
     Uninstaller uninstaller(suite.fixture.programFolder(), "");
     ASSERT_TRUE(uninstaller.ChooseEverything());
@@ -144,6 +146,25 @@ TEST(EndToEnd, CompleteUninstallLeavesNothingOfTheSuiteAndEverythingElse)
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, suite.fixture.RegistrySubKey("Dusk")));
     EXPECT_FALSE(ScreenSaverActive());
     suite.ExpectOthersKept();
+
+    // And in the whole prefix, exactly the suite's items changed.
+    const std::string wordKey = "DuskWords" + suite.unique;
+    const std::vector<SnapshotChange> changes = CompareSnapshots(before, PrefixSnapshot::Take());
+    EXPECT_EQ("",
+              UnexplainedChanges(changes,
+                                 {
+                                     "- " + suite.fixture.programFolder() + "\\*",
+                                     "- " + suite.startMenu + "\\*",
+                                     "- " + suite.suiteShortcuts[1],
+                                     "- " + suite.suiteShortcuts[2],
+                                     "~ " + suite.iniFile,
+                                     "~ win.ini [desktop] " + wordKey,
+                                     "~ HKCU\\Control Panel\\Desktop|" + wordKey,
+                                     "- HKCU\\" + suite.fixture.RegistrySubKey("Dusk") + "\\*",
+                                     "~ win.ini [desktop] ScreenSaveActive",
+                                     "~ HKCU\\Control Panel\\Desktop|ScreenSaveActive",
+                                 }))
+        << DescribeChanges(changes);
 }
 
 }  // namespace

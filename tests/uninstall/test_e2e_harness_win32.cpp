@@ -64,20 +64,10 @@ namespace {
 // The exit code of the switch program run with argument, or -1.
 int RunSaverSwitch(const char* argument)
 {
-    std::string commandLine = "\"" + ProgramFolder() + "\\e2e_saver_switch.exe\" " + argument;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    ChildProcess program;
+    if (!program.Start("\"" + ProgramFolder() + "\\e2e_saver_switch.exe\" " + argument))
         return -1;
-    CloseHandle(process.hThread);
-    DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process.hProcess, &code))
-        code = (DWORD)-1;
-    CloseHandle(process.hProcess);
-    return (int)code;
+    return int(program.ExitCode(10000));
 }
 
 }  // namespace
@@ -122,90 +112,30 @@ Uninstaller::Uninstaller(const std::string& programFolder, const std::string& ar
         ADD_FAILURE() << "could not copy " << Deliverable() << " to " << program_;
         return;
     }
-    std::string commandLine = "\"" + program_ + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                              currentFolder.c_str(), &startup, &process_) != 0;
-    if (started_)
-        CloseHandle(process_.hThread);
-    else
-        ADD_FAILURE() << "could not start " << commandLine;
+    started_ = driver_.Start(program_, arguments, currentFolder);
+    if (!started_)
+        ADD_FAILURE() << "could not start " << program_ << " " << arguments;
 }
 
 Uninstaller::~Uninstaller()
 {
-    if (!started_)
-        return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    // The driver ends a program that is still running.
+    if (started_ && driver_.Running())
         ADD_FAILURE() << "uninstall.exe was still running at the end of the scenario";
-        TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, 5000);
-    }
-    CloseHandle(process_.hProcess);
-}
-
-bool Uninstaller::WaitForExit(DWORD timeoutMs)
-{
-    return started_ && WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
-}
-
-HWND Uninstaller::Window(const char* title, DWORD timeoutMs)
-{
-    UiWindowQuery query = {"#32770", title, id(), 0, 0};
-    return Ui_FindTopWindow(&query, timeoutMs);
-}
-
-HWND Uninstaller::Dialog(int controlId, DWORD timeoutMs)
-{
-    UiWindowQuery query = {"#32770", nullptr, id(), 0, controlId};
-    return Ui_FindTopWindow(&query, timeoutMs);
-}
-
-bool Uninstaller::Choose(int optionId)
-{
-    HWND intro = Dialog(IDC_INTRO_ADD);
-    if (!intro)
-        return false;
-    return Ui_Click(Ui_FindControl(intro, optionId, 2000), 5000) == Ui_Ok &&
-        Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok;
 }
 
 bool Uninstaller::ChooseEverything()
 {
-    if (!Choose(IDC_INTRO_UNINSTALL))
-        return false;
-    UiMessageBox confirm = Answer(IDYES, 10000);
-    return confirm.caption == ProgramString(IDS_CONFIRM_CAPTION);
+    UiMessageBox confirm = driver_.ChooseEverything();
+    return confirm.window && confirm.caption == ProgramString(IDS_CONFIRM_CAPTION);
 }
 
 UiMessageBox Uninstaller::Answer(int button, DWORD timeoutMs, const char* screenshot)
 {
-    // The program's own dialogs carry static texts with the id a message box gives its
-    // text, so the driver takes them for boxes too: each is known by a control of its
-    // own and passed over.
-    const int dialogControls[] = {IDC_INTRO_ADD, IDC_PKGDLG_LIST, IDC_PROGRESS_BAR,
-                                  IDC_GETSETUP_PATH};
-    UiMessageBox box = {};
-    const DWORD start = GetTickCount();
-    // A window that goes away while it is read (a dialog that has just ended) is
-    // passed over as well.
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs)
-            return UiMessageBox();
-        if (Ui_FindMessageBox(id(), 0, timeoutMs - elapsed, &box) == Ui_Ok) {
-            bool isDialog = false;
-            for (int control : dialogControls)
-                isDialog = isDialog || GetDlgItem(box.window, control) != nullptr;
-            if (!isDialog)
-                break;
-        }
-        Sleep(50);
-    }
-    if (screenshot)
-        Ui_SaveScreenshot(box.window, ScreenshotPath(screenshot).c_str(), 5000);
-    EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, button, 10000)) << box.caption << ": " << box.text;
+    const std::string path = screenshot ? ScreenshotPath(screenshot) : std::string();
+    UiMessageBox box = driver_.Answer(button, timeoutMs, screenshot ? path.c_str() : nullptr);
+    if (!box.window && box.text[0])
+        ADD_FAILURE() << "could not answer " << box.caption << ": " << box.text;
     return box;
 }
 

@@ -11,6 +11,7 @@
 
 #include "record_file_win32.h"
 #include "uidriver_win32.h"
+#include "uninstall_driver_win32.h"
 #include "uninstall_fixture_win32.h"
 
 namespace e2e {
@@ -44,7 +45,8 @@ std::string RegistryString(HKEY root, const std::string& subKey, const std::stri
 bool RegistryKeyExists(HKEY root, const std::string& subKey);
 std::string SpecialFolder(int csidl);
 
-// uninstall.exe copied into a program folder and started there.
+// uninstall.exe copied into a program folder and started there, driven through the
+// test kit's driver; what does not come as expected is a failure of the test.
 class Uninstaller {
 public:
     // Starts programFolder\uninstall.exe (copied from the deliverable unless copy is
@@ -56,28 +58,36 @@ public:
     Uninstaller& operator=(const Uninstaller&) = delete;
 
     bool started() const { return started_; }
-    DWORD id() const { return process_.dwProcessId; }
+    DWORD id() const { return driver_.id(); }
     const std::string& program() const { return program_; }
+    const UninstallDriver& driver() const { return driver_; }
     // True once the process has ended within the timeout.
-    bool WaitForExit(DWORD timeoutMs);
+    bool WaitForExit(DWORD timeoutMs) { return started_ && driver_.WaitForExit(timeoutMs); }
 
     // A visible top-level window of the process with that title, or null.
-    HWND Window(const char* title, DWORD timeoutMs = 15000);
+    HWND Window(const char* title, DWORD timeoutMs = UninstallTimeouts::kDialog)
+    {
+        return driver_.Window(title, timeoutMs);
+    }
     // A visible dialog of the process that holds a control with that id, or null; for
     // scenarios that run in any language.
-    HWND Dialog(int controlId, DWORD timeoutMs = 15000);
+    HWND Dialog(int controlId, DWORD timeoutMs = UninstallTimeouts::kDialog)
+    {
+        return driver_.Dialog(controlId, timeoutMs);
+    }
     // The option dialog answered with one of its radio buttons and OK.
-    bool Choose(int optionId);
+    bool Choose(int optionId) { return driver_.Choose(optionId); }
     // The complete uninstall chosen and confirmed.
     bool ChooseEverything();
     // The next message box of the process; its text and caption, answered with button.
     // Empty text when none came.
-    UiMessageBox Answer(int button, DWORD timeoutMs = 30000, const char* screenshot = nullptr);
+    UiMessageBox Answer(int button, DWORD timeoutMs = UninstallTimeouts::kMessage,
+                        const char* screenshot = nullptr);
 
 private:
     std::string program_;
     bool started_ = false;
-    PROCESS_INFORMATION process_ = {};
+    UninstallDriver driver_;
 };
 
 // An item of the package dialog's check list toggled as a user would with the space bar.

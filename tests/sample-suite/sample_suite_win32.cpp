@@ -23,7 +23,7 @@
 
 #include "dmlib_win32.h"
 #include "resource.h"
-#include "uidriver_win32.h"
+#include "uninstall_driver_win32.h"
 #include "uninstall_fixture_win32.h"
 
 namespace {
@@ -222,91 +222,68 @@ int Report()
 }
 
 // Drives the program's windows and keeps a picture of each.
-class Driver {
+class Demonstration {
 public:
-    Driver(DWORD processId, std::string screenshots)
-        : processId_(processId), screenshots_(std::move(screenshots))
-    {
-    }
+    explicit Demonstration(std::string screenshots) : screenshots_(std::move(screenshots)) { }
 
-    HWND Dialog(int controlId)
+    UninstallDriver driver;
+
+    void Shoot(HWND window, const char* name) const
     {
-        UiWindowQuery query = {nullptr, nullptr, processId_, 0, controlId};
-        return Ui_FindTopWindow(&query, 15000);
-    }
-    void Shoot(HWND window, const char* name)
-    {
-        std::string path = screenshots_ + "\\" + name + ".png";
-        if (Ui_SaveScreenshot(window, path.c_str(), 5000) == Ui_Ok)
+        if (window && Ui_SaveScreenshot(window, Picture(name).c_str(), 5000) == Ui_Ok)
             printf("screenshot %s.png\n", name);
     }
     // The next message box, photographed and answered.
-    bool Answer(int button, const char* name)
+    bool Answer(int button, const char* name) const
     {
-        UiMessageBox box = {};
-        for (int i = 0; i < 600; ++i) {
-            if (Ui_FindMessageBox(processId_, 0, 100, &box) == Ui_Ok &&
-                !GetDlgItem(box.window, IDC_INTRO_ADD) &&
-                !GetDlgItem(box.window, IDC_PROGRESS_BAR)) {
-                printf("message \"%s\": %s\n", box.caption, box.text);
-                Shoot(box.window, name);
-                return Ui_AnswerMessageBox(&box, button, 10000) == Ui_Ok;
-            }
-        }
-        return false;
+        UiMessageBox box = driver.Answer(button, 60000, Picture(name).c_str());
+        if (!box.text[0])
+            return false;
+        printf("message \"%s\": %s\n", box.caption, box.text);
+        if (GetFileAttributesA(Picture(name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            printf("screenshot %s.png\n", name);
+        return box.window != nullptr;
     }
 
 private:
-    DWORD processId_;
+    std::string Picture(const char* name) const { return screenshots_ + "\\" + name + ".png"; }
+
     std::string screenshots_;
 };
 
+bool RestartThePrefix()
+{
+    printf("restarting the prefix (wineboot -r)\n");
+    ChildProcess boot;
+    return boot.Start("wineboot.exe -r") && boot.Wait(60000);
+}
+
 int Uninstall(const char* screenshots, bool restartNow)
 {
-    std::string commandLine = "\"" + Base("uninstall.exe") + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, "C:\\",
-                        &startup, &process)) {
-        fprintf(stderr, "sample_suite: cannot start %s\n", commandLine.c_str());
+    Demonstration demo(screenshots);
+    if (!demo.driver.Start(Base("uninstall.exe"), "", "C:\\")) {
+        fprintf(stderr, "sample_suite: cannot start %s\n", Base("uninstall.exe").c_str());
         return 1;
     }
-    CloseHandle(process.hThread);
-    Driver driver(process.dwProcessId, screenshots);
-    HWND intro = driver.Dialog(IDC_INTRO_ADD);
-    bool ok = intro != nullptr;
+    HWND intro = demo.driver.Dialog(IDC_INTRO_ADD);
+    demo.Shoot(intro, "1-option-dialog");
+    bool ok = intro && demo.driver.Choose(IDC_INTRO_UNINSTALL) &&
+        demo.Answer(IDYES, "2-confirm-complete-uninstall");
     if (ok) {
-        driver.Shoot(intro, "1-option-dialog");
-        ok = Ui_Click(Ui_FindControl(intro, IDC_INTRO_UNINSTALL, 2000), 5000) == Ui_Ok &&
-            Ui_Click(Ui_FindControl(intro, IDOK, 2000), 5000) >= Ui_Ok &&
-            driver.Answer(IDYES, "2-confirm-complete-uninstall");
-    }
-    if (ok) {
-        if (HWND progress = driver.Dialog(IDC_PROGRESS_BAR))
-            driver.Shoot(progress, "3-progress");
+        demo.Shoot(demo.driver.Dialog(IDC_PROGRESS_BAR), "3-progress");
         // engine.dll is left for the restart: the program asks for one.  Answered No,
         // the restart is done here with the prefix's own start-up processing; answered
         // Yes, the program asks the system for it, which may end this driver too.
-        ok = driver.Answer(restartNow ? IDYES : IDNO, "4-finished-restart-needed");
+        ok = demo.Answer(restartNow ? IDYES : IDNO, "4-finished-restart-needed");
     }
-    WaitForSingleObject(process.hProcess, 30000);
-    CloseHandle(process.hProcess);
+    demo.driver.WaitForExit(30000);
     if (!ok) {
         fprintf(stderr, "sample_suite: the uninstaller did not show what was expected\n");
         return 1;
     }
     if (restartNow)
         return 0;
-    printf("restarting the prefix (wineboot -r)\n");
-    char restart[] = "wineboot.exe -r";
-    PROCESS_INFORMATION boot = {};
-    if (CreateProcessA(nullptr, restart, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &boot)) {
-        WaitForSingleObject(boot.hProcess, 60000);
-        CloseHandle(boot.hThread);
-        CloseHandle(boot.hProcess);
-    }
+    RestartThePrefix();
     // The self-deletion runs after the restart and takes a moment.
     for (int i = 0; i < 200 && GetFileAttributesA(kProgramFolder) != INVALID_FILE_ATTRIBUTES; ++i)
         Sleep(100);
