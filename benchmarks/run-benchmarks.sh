@@ -2,7 +2,8 @@
 # Prints the figures of the benchmarks: the skyline's (one Frame natively, one DrawFrame
 # through the module under Wine), the removal guard's, the screen saver's processor time
 # while it plays, and the uninstaller's (files; folders and system edits; the whole program
-# in a warm session), under Wine in sandboxed scratch prefixes.
+# in a warm session), and an installation through setup.exe against a bare copy loop, under
+# Wine in sandboxed scratch prefixes.
 # Usage: run-benchmarks.sh NATIVE_BUILD WIN32_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -23,31 +24,11 @@ wine_sandbox_start "$scratch" >/dev/null
 (cd "$scratch/bin" && wine 'T:\bench_drawframe.exe' 'T:\Towerlight.dm')
 (cd "$scratch/bin" && wine 'T:\bench_remtree.exe')
 
-# The screen saver's processor time while it plays: its own process's, and the display
-# server's, where every step's blit is drawn, each as a share of one core.
-ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-(cd "$scratch/bin" && wine 'T:\bench_saver_cpu.exe' 'T:\Duskmere.scr' 10) |
-  while read -r mark steps size; do
-    size=${size%$'\r'}
-    case $mark in
-      measure)
-        saver_pid=$(pgrep -f 'Duskmere\.scr /s' | head -n 1)
-        saver_before=$(ticks_of "$saver_pid")
-        xvfb_before=$(ticks_of "$wine_sandbox_xvfb_pid")
-        measured_size=$size
-        started=$(date +%s%N) ;;
-      done)
-        awk -v saver="$(( $(ticks_of "$saver_pid") - saver_before ))" \
-            -v xvfb="$(( $(ticks_of "$wine_sandbox_xvfb_pid") - xvfb_before ))" \
-            -v hz="$(getconf CLK_TCK)" -v ns="$(( $(date +%s%N) - started ))" \
-            -v steps="$steps" -v size="$measured_size" \
-            'BEGIN { s = ns / 1e9;
-                     printf "saver /s, Towerlight, %s, %3d steps a second: ", size, steps;
-                     printf "saver %.2f %%, display server %.2f %% of one core\n",
-                            100 * saver / hz / s, 100 * xvfb / hz / s }' ;;
-      *) echo "$mark $steps $size" ;;
-    esac
-  done
+# The screen saver's processor time while it plays: its own process's, Wine's server's
+# and the display server's, each as a share of one core.
+# shellcheck source=saver-cpu.sh
+. "$root/benchmarks/saver-cpu.sh"
+bench_saver_cpu "$scratch/bin" 10
 
 # The uninstaller: load and removal of N files in N / 100 packages against a bare
 # DeleteFileA loop over the same files, each step its own process from a stopped
@@ -179,6 +160,15 @@ for n in ${BENCH_OWNERSHIP_SIZES:-10000}; do
   printf '%8s %12s %13s\n' "$n" "$(echo "$figures" | awk '/^hive_key_us/ {print $2}')" \
     "$(echo "$figures" | awk '/^class_key_us/ {print $2}')"
 done
+
+# An installation: setup.exe /S from the media the build laid out, against CopyFileA.
+# BENCH_SETUP_SIZES chooses the N.
+echo
+echo "setup: the suite's payload and N files of 64 KB installed silently"
+cp "$win32/bin/bench_setup.exe" "$scratch/bin/"
+rm -rf "$scratch/bin/media"
+cp -r "$win32/bin/media" "$scratch/bin/media"
+(cd "$scratch/bin" && wine 'T:\bench_setup.exe' 'T:\media' 'C:\bench-setup' ${BENCH_SETUP_SIZES:-100 1000})
 
 # The whole program in one warm session, and the traps, in a sandbox of its own.
 wine_sandbox_stop

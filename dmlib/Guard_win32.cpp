@@ -1,8 +1,18 @@
 // The one guard of every recursive removal.  Folders are compared by identity (volume
 // serial number and file index), because a drive letter of its own, a share, a link or
 // a name with trailing dots or blanks reaches the same folder under another spelling.
+//
+// The known-folder interfaces are declared for newer systems only: they are reached at
+// run time, and an older shell simply has none.
+#undef WINVER
+#undef _WIN32_WINNT
+#undef NTDDI_VERSION
+#define WINVER 0x0600
+#define _WIN32_WINNT 0x0600
+#define NTDDI_VERSION 0x06000000
 #include <windows.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,21 +21,87 @@
 
 namespace {
 
-// Folders that no tree removal may take, nor any folder that holds one of them.  The
-// folders below them are not in the list: the suite keeps folders of its own there (in
-// the system folder, for one), and a complete uninstall removes those.
-const int kShellFolders[] = {
-    CSIDL_WINDOWS,          CSIDL_SYSTEM,
-    CSIDL_SYSTEMX86,        CSIDL_FONTS,
-    CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILES_COMMON,
-    CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU,
-    CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
-    CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
-    CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
-    CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS,
-    CSIDL_PROFILE,          CSIDL_APPDATA,
-    CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,
+// Every CSIDL value lies below this; values that name no folder of the file system
+// (the printers, the network) simply do not resolve.
+const int kCsidlLimit = 0x100;
+
+// Folders of the newer shells that no CSIDL names.  Asking the shell for its whole list
+// of known folders would need COM started on the caller's thread, which costs far more
+// than the rest of the set together.
+const KNOWNFOLDERID* const kKnownFolders[] = {
+    &FOLDERID_AccountPictures,
+    &FOLDERID_AppDataDesktop,
+    &FOLDERID_AppDataDocuments,
+    &FOLDERID_AppDataFavorites,
+    &FOLDERID_AppDataProgramData,
+    &FOLDERID_ApplicationShortcuts,
+    &FOLDERID_CameraRoll,
+    &FOLDERID_Contacts,
+    &FOLDERID_DeviceMetadataStore,
+    &FOLDERID_Downloads,
+    &FOLDERID_GameTasks,
+    &FOLDERID_ImplicitAppShortcuts,
+    &FOLDERID_Libraries,
+    &FOLDERID_Links,
+    &FOLDERID_LocalAppDataLow,
+    &FOLDERID_Objects3D,
+    &FOLDERID_OneDrive,
+    &FOLDERID_OriginalImages,
+    &FOLDERID_PhotoAlbums,
+    &FOLDERID_Playlists,
+    &FOLDERID_ProgramFilesCommonX64,
+    &FOLDERID_ProgramFilesX64,
+    &FOLDERID_Public,
+    &FOLDERID_PublicDownloads,
+    &FOLDERID_PublicGameTasks,
+    &FOLDERID_PublicLibraries,
+    &FOLDERID_PublicRingtones,
+    &FOLDERID_PublicUserTiles,
+    &FOLDERID_QuickLaunch,
+    &FOLDERID_Ringtones,
+    &FOLDERID_RoamedTileImages,
+    &FOLDERID_RoamingTiles,
+    &FOLDERID_SampleMusic,
+    &FOLDERID_SamplePictures,
+    &FOLDERID_SamplePlaylists,
+    &FOLDERID_SampleVideos,
+    &FOLDERID_SavedGames,
+    &FOLDERID_SavedPictures,
+    &FOLDERID_SavedSearches,
+    &FOLDERID_Screenshots,
+    &FOLDERID_SearchHistory,
+    &FOLDERID_SearchTemplates,
+    &FOLDERID_SidebarDefaultParts,
+    &FOLDERID_SidebarParts,
+    &FOLDERID_UserPinned,
+    &FOLDERID_UserProfiles,
+    &FOLDERID_UserProgramFiles,
+    &FOLDERID_UserProgramFilesCommon,
 };
+
+const int kSeenCapacity = 512;
+
+// The set under construction, with the paths already looked at: many of the shell's
+// folders are the same folder under several ids, and they share their ancestors, so
+// the spelling answers most of them without opening the folder again.
+struct SetBuilder {
+    ProtectedFolderSet* set;
+    char (*seen)[DM_MAX_PATH];
+    int seenCount;
+    int seenCapacity;
+};
+
+// False when path was looked at already; otherwise it is noted (when there is room).
+bool NoteFirstLook(SetBuilder* builder, const char* path)
+{
+    for (int i = 0; i < builder->seenCount; ++i) {
+        if (lstrcmpiA(builder->seen[i], path) == 0)
+            return false;
+    }
+    if (builder->seenCount < builder->seenCapacity)
+        lstrcpynA(builder->seen[builder->seenCount++], path, DM_MAX_PATH);
+    return true;
+}
 
 // The absolute form of path as the platform resolves it (relative parts, "." and "..",
 // trailing dots and blanks); false when it does not fit.
@@ -82,31 +158,39 @@ bool CutLastComponent(char* path, size_t rootLength)
 // Adds every folder that holds path, up to the root of its drive, and path itself when
 // includeSelf.  Folders that do not exist are passed over: what is not there cannot be
 // emptied.  False when path is not absolute.
-bool AddFolderAndAncestors(ProtectedFolderSet* set, const char* path, bool includeSelf)
+bool AddFolderAndAncestors(SetBuilder* builder, const char* path, bool includeSelf)
 {
+    ProtectedFolderSet* set = builder->set;
     char full[DM_MAX_PATH];
     char root[DM_MAX_PATH];
     if (!GetAbsolutePath(path, full) || !GetRootOfPath(full, root))
         return false;
-    FolderIdentity identity;
-    if (includeSelf && GetFolderIdentity(full, &identity))
-        AddIdentity(set, identity);
     char plain[DM_MAX_PATH];
     CopyPathWithoutDevicePrefix(full, plain);
-    size_t rootLength = strlen(root);
+    RemoveTrailingBackslash(plain + strlen(root));
     // A folder that is in the set already came with the folders above it; the shell's
     // folders share most of their ancestors, so the climb mostly ends early.
+    FolderIdentity identity;
+    if (includeSelf) {
+        if (!NoteFirstLook(builder, plain))
+            return true;
+        if (GetFolderIdentity(full, &identity) && !AddIdentity(set, identity))
+            return true;
+    }
+    size_t rootLength = strlen(root);
     while (CutLastComponent(plain, rootLength)) {
+        if (!NoteFirstLook(builder, plain))
+            return true;
         if (GetFolderIdentity(plain, &identity) && !AddIdentity(set, identity))
             return true;
     }
-    if (GetFolderIdentity(root, &identity))
+    if (NoteFirstLook(builder, root) && GetFolderIdentity(root, &identity))
         AddIdentity(set, identity);
     return true;
 }
 
 // Without the system's own folders nothing could be judged.
-bool AddSystemFolder(ProtectedFolderSet* set, UINT(WINAPI* getFolder)(LPSTR, UINT), char* folder)
+bool AddSystemFolder(SetBuilder* set, UINT(WINAPI* getFolder)(LPSTR, UINT), char* folder)
 {
     UINT length = getFolder(folder, DM_MAX_PATH);
     FolderIdentity identity;
@@ -115,13 +199,49 @@ bool AddSystemFolder(ProtectedFolderSet* set, UINT(WINAPI* getFolder)(LPSTR, UIN
     return AddFolderAndAncestors(set, folder, true);
 }
 
-void AddShellFolders(ProtectedFolderSet* set)
+void AddShellFolders(SetBuilder* set)
 {
-    for (int folderId : kShellFolders) {
+    for (int folderId = 0; folderId < kCsidlLimit; ++folderId) {
         char folder[MAX_PATH] = "";
         if (SUCCEEDED(SHGetFolderPathA(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, folder)))
             AddFolderAndAncestors(set, folder, true);
     }
+}
+
+using GetKnownFolderPathFunction = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+
+void AddKnownFolder(SetBuilder* set, GetKnownFolderPathFunction getPath, const KNOWNFOLDERID& id)
+{
+    PWSTR wide = nullptr;
+    if (FAILED(getPath(id, 0, nullptr, &wide)) || !wide)
+        return;
+    char folder[DM_MAX_PATH];
+    BOOL lossy = FALSE;
+    // A name the code page cannot spell is no name a data file can hold either.
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, DM_MAX_PATH, nullptr, &lossy) > 0 &&
+        !lossy)
+        AddFolderAndAncestors(set, folder, true);
+    CoTaskMemFree(wide);
+}
+
+void AddKnownFolders(SetBuilder* set)
+{
+    HMODULE shell = GetModuleHandleA("shell32.dll");
+    auto getPath = shell ? reinterpret_cast<GetKnownFolderPathFunction>(reinterpret_cast<void*>(
+                               GetProcAddress(shell, "SHGetKnownFolderPath")))
+                         : nullptr;
+    if (!getPath)
+        return;
+    for (const KNOWNFOLDERID* id : kKnownFolders)
+        AddKnownFolder(set, getPath, *id);
+}
+
+void AddTempFolder(SetBuilder* set)
+{
+    char folder[DM_MAX_PATH];
+    DWORD length = GetTempPathA(DM_MAX_PATH, folder);
+    if (length > 0 && length < DM_MAX_PATH)
+        AddFolderAndAncestors(set, folder, true);
 }
 
 // The roots of the local drives, which a link elsewhere can lead to.  Removable,
@@ -202,20 +322,29 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
         static_cast<ProtectedFolderSet*>(calloc(1, sizeof(ProtectedFolderSet)));
     if (!set)
         return nullptr;
+    SetBuilder builder = {set, nullptr, 0, 0};
+    // Without room to note the paths every folder is only opened once more.
+    builder.seen = static_cast<char(*)[DM_MAX_PATH]>(calloc(kSeenCapacity, DM_MAX_PATH));
+    builder.seenCapacity = builder.seen ? kSeenCapacity : 0;
     set->isComplete = 1;
-    if (!AddSystemFolder(set, GetWindowsDirectoryA, set->windowsDir) ||
-        !AddSystemFolder(set, GetSystemDirectoryA, set->systemDir))
+    if (!AddSystemFolder(&builder, GetWindowsDirectoryA, set->windowsDir) ||
+        !AddSystemFolder(&builder, GetSystemDirectoryA, set->systemDir))
         set->isComplete = 0;
-    AddShellFolders(set);
+    AddShellFolders(&builder);
+    AddKnownFolders(&builder);
+    AddTempFolder(&builder);
     AddDriveRoots(set);
+    set->systemCount = set->count;
     if (programFolder) {
         // An empty or relative program folder ("C:x" too) would stand for some other
         // folder.
         const char* rest = GetDriveFromPath(programFolder, nullptr);
         if (rest == programFolder || *rest != '\\' ||
-            !AddFolderAndAncestors(set, programFolder, !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
+            !AddFolderAndAncestors(&builder, programFolder,
+                                   !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
             set->isComplete = 0;
     }
+    free(builder.seen);
     return set;
 }
 
@@ -225,7 +354,10 @@ void ProtectedFolderSet_Free(ProtectedFolderSet** setRef)
     *setRef = nullptr;
 }
 
-int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
+namespace {
+
+// The guard's answer, against the first count folders of the set.
+int HoldsAmongFirst(const ProtectedFolderSet* set, const char* folder, int count)
 {
     if (!set || !set->isComplete || !folder || folder[0] == '\0')
         return 1;
@@ -238,11 +370,42 @@ int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
         return 1;
     if (IsRootOfItsVolume(full, target))
         return 1;
-    for (int i = 0; i < set->count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (FolderIdentity_IsSame(&set->folders[i], &target))
             return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
+{
+    return HoldsAmongFirst(set, folder, set ? set->count : 0);
+}
+
+int ProtectedFolderSet_HoldsSystemFolder(const ProtectedFolderSet* set, const char* folder)
+{
+    return HoldsAmongFirst(set, folder, set ? set->systemCount : 0);
+}
+
+int IsSameOrInsideFolder(const char* path, const char* outer)
+{
+    FolderIdentity target;
+    char full[DM_MAX_PATH];
+    char root[DM_MAX_PATH];
+    if (!GetFolderIdentity(outer, &target) || !GetAbsolutePath(path, full) ||
+        !GetRootOfPath(full, root))
+        return 0;
+    char plain[DM_MAX_PATH];
+    CopyPathWithoutDevicePrefix(full, plain);
+    const size_t rootLength = strlen(root);
+    FolderIdentity identity;
+    do {
+        if (GetFolderIdentity(plain, &identity) && FolderIdentity_IsSame(&identity, &target))
+            return 1;
+    } while (CutLastComponent(plain, rootLength));
+    return GetFolderIdentity(root, &identity) && FolderIdentity_IsSame(&identity, &target);
 }
 
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags)

@@ -143,12 +143,19 @@ void RemoveGuardedTree(const char* path, bool isLink, const ProtectedFolderSet* 
 
 }  // namespace
 
-void RemoveTree(const char* path)
+void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard)
 {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
-    ProtectedFolderSet* guard = ProtectedFolderSet_Create(nullptr, 0);
     RemoveGuardedTree(path, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, guard);
+}
+
+void RemoveTree(const char* path)
+{
+    if (!IsDir(path))
+        return;
+    ProtectedFolderSet* guard = ProtectedFolderSet_Create(nullptr, 0);
+    RemoveTreeWithGuard(path, guard);
     ProtectedFolderSet_Free(&guard);
 }

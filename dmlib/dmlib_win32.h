@@ -69,10 +69,9 @@ void DeleteRegValue(HKEY rootKey, const char* subKey, const char* valueName);
 // The one guard of every recursive removal.  1 when folder must not be emptied: it
 // cannot be identified, or it is (by identity: volume serial number and file index,
 // whatever drive letter, share, link or spelling reaches it) a drive or share root or a
-// folder where a volume is mounted, the Windows or system folder, one of the shell's
-// folders (Program Files and its Common Files, the Start Menus, Programs, Startup,
-// Desktop, Documents, Fonts, the profile folder, the application data folders), or a
-// folder that holds one of them.  Folders below those are not refused: the suite's own
+// folder where a volume is mounted, the Windows or system folder, a folder the shell
+// can name (every CSIDL value that resolves, the known folders where the shell has
+// them, the temporary folder), or a folder that holds one of them.  Folders below those are not refused: the suite's own
 // folders in the system folder, say, go with a complete uninstall.  With programFolder
 // given (absolute; an empty or relative one refuses every folder), the folders that
 // hold the program folder are refused as well, and the program folder itself unless
@@ -91,23 +90,31 @@ int GetFolderIdentity(const char* path, FolderIdentity* identity);
 // The same for a file: 1 when path opens as a file that is not a folder.
 int GetFileIdentity(const char* path, FolderIdentity* identity);
 int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
+// 1 when path is the folder outer or lies below it, by identity: the way up from path
+// meets outer, whatever spelling reaches either.
+int IsSameOrInsideFolder(const char* path, const char* outer);
 
 // The folders the guard refuses, gathered once for a walk that asks about many folders
 // (IsProtectedFolder gathers them at every call).  A set that could not be gathered
 // whole (the Windows or system folder unknown, an empty or relative program folder, no
 // memory) holds every folder.
-enum { PROTECTED_FOLDER_SET_CAPACITY = 256 };
+enum { PROTECTED_FOLDER_SET_CAPACITY = 1024 };
 struct ProtectedFolderSet {
     char windowsDir[DM_MAX_PATH];
     char systemDir[DM_MAX_PATH];
     FolderIdentity folders[PROTECTED_FOLDER_SET_CAPACITY];
     int count;
+    int systemCount;  // the first folders, which are the system's; the program folder's follow
     int isComplete;
 };
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
 void ProtectedFolderSet_Free(ProtectedFolderSet** setRef);
 // IsProtectedFolder's answer from the set gathered before.
 int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder);
+// The same, leaving out the program folder and the folders that hold it: whether folder
+// is one of the system's own (a root, the Windows or system folder, a shell folder or
+// one that holds such a folder).
+int ProtectedFolderSet_HoldsSystemFolder(const ProtectedFolderSet* set, const char* folder);
 int IsDir(const char* path);
 int IsFile(const char* path);
 int IsFileReadOnly(const char* path);
@@ -117,6 +124,8 @@ int IsDirEmpty(const char* path);
 // enters; a linked folder, named or met, loses only its link.  Changes the process's
 // current directory while it runs; no other thread may rely on it.
 void RemoveTree(const char* path);
+// The same with a guard gathered before, for a caller that removes many trees.
+void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard);
 
 // ---------------------------------------------------------------------------------
 // Shortcuts and special folders

@@ -7,14 +7,62 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 
+// The window's own context set up for this player: its area's corner is (0, 0), and
+// nothing reaches the other areas.  The module reads no more than the area's size.
+void Focus(const Player* player)
+{
+    if (!player->shared)
+        return;
+    SetViewportOrgEx(player->dc, player->area.left, player->area.top, nullptr);
+    HRGN clip = CreateRectRgnIndirect(&player->area);
+    SelectClipRgn(player->dc, clip);
+    if (clip)
+        DeleteObject(clip);
+}
+
+// The corner where the line goes, in the window's client coordinates.
+RECT LineRect(const Player* player)
+{
+    RECT rect = {0, 0, 0, 0};
+    int saved = SaveDC(player->dc);
+    SelectObject(player->dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextA(player->dc, player->line, -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    RestoreDC(player->dc, saved);
+    constexpr int kMargin = 4;
+    OffsetRect(&rect, kMargin, kMargin);
+    InflateRect(&rect, kMargin, kMargin / 2);
+    return rect;
+}
+
+// The line over whatever the module drew there, white on black.
+void DrawLine(const Player* player)
+{
+    if (!player->line[0])
+        return;
+    Focus(player);
+    RECT lineRect = LineRect(player);
+    int saved = SaveDC(player->dc);
+    SelectObject(player->dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkColor(player->dc, RGB(0, 0, 0));
+    SetTextColor(player->dc, RGB(255, 255, 255));
+    ExtTextOutA(player->dc, 0, 0, ETO_OPAQUE, &lineRect, "", 0, nullptr);
+    DrawTextA(player->dc, player->line, -1, &lineRect,
+              DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_VCENTER);
+    RestoreDC(player->dc, saved);
+}
+
 void SetLine(Player* player, const char* text)
 {
+    if (player->dc && player->line[0]) {
+        RECT old = LineRect(player);
+        FillRect(player->dc, &old, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
     lstrcpynA(player->line, text, sizeof player->line);
     SetWindowTextA(player->window, text[0] ? text : szName);
+    DrawLine(player);
 }
 
 void Fail(Player* player, int id, const char* argument)
@@ -26,9 +74,9 @@ void Fail(Player* player, int id, const char* argument)
 
 void BeginModule(Player* player)
 {
-    HostSession_Begin(&player->session, player->controls.module.entry, player->canvas->Dc(),
-                      player->canvas->Width(), player->canvas->Height(), player->controls.values,
-                      player->controls.count);
+    Focus(player);
+    HostSession_Begin(&player->session, player->controls.module.entry, player->dc, player->width,
+                      player->height, player->controls.values, player->controls.count);
     player->playingModule = true;
 }
 
@@ -43,7 +91,8 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* s
     }
     player->sound = sound ? *sound : LegacySound_Load(choice.path);
     char text[Player_LineSize] = "";
-    if (!player->bridge.load(player->window, player->canvas->Dc(), player->controls.values,
+    Focus(player);
+    if (!player->bridge.load(player->window, player->dc, player->controls.values,
                              player->sound.volume, player->sound.mute, choice.path, text,
                              sizeof text)) {
         // The bridge's own reason (the sound library's) or the module's text, when given.
@@ -60,27 +109,30 @@ bool OpenLegacy(Player* player, const ModuleChoice& choice, const LegacySound* s
     return true;
 }
 
-bool PrepareCanvas(Player* player, HWND window)
+bool PrepareWindow(Player* player, HWND window, const RECT& area)
 {
     memset(player, 0, sizeof *player);
     player->window = window;
+    player->area = area;
     RECT client;
     GetClientRect(window, &client);
-    int width = client.right > 0 ? client.right : 1;
-    int height = client.bottom > 0 ? client.bottom : 1;
-    player->canvas = new (std::nothrow) DibCanvas(width, height);
-    if (!player->canvas || !player->canvas->Ok()) {
-        delete player->canvas;
-        player->canvas = nullptr;
-        return false;
-    }
-    player->canvas->Fill(0);
-    return true;
+    player->shared = !EqualRect(&client, &area);
+    player->width = area.right > area.left ? area.right - area.left : 1;
+    player->height = area.bottom > area.top ? area.bottom - area.top : 1;
+    player->dc = GetDC(window);
+    return player->dc != nullptr;
 }
 
-// Ends what plays and gives back the module, keeping the canvas (cleared) and the line.
+void Clear(const Player* player, const RECT& area)
+{
+    Focus(player);
+    FillRect(player->dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// Ends what plays and gives back the module, leaving the window black and the line.
 void Stop(Player* player)
 {
+    Focus(player);
     if (player->playingModule) {
         HostSession_Send(&player->session, ModuleMessage_End);
         player->playingModule = false;
@@ -91,8 +143,10 @@ void Stop(Player* player)
         player->playingLegacy = false;
     }
     LegacyBridge_Free(&player->bridge);
-    if (player->canvas)
-        player->canvas->Fill(0);
+    if (player->dc) {
+        RECT all = {0, 0, player->width, player->height};
+        Clear(player, all);
+    }
 }
 
 int Start(Player* player, const ModuleChoice& choice, const int32_t* values,
@@ -113,17 +167,6 @@ int Start(Player* player, const ModuleChoice& choice, const int32_t* values,
     return 1;
 }
 
-// The corner where the line goes, in the window's client coordinates.
-RECT LineRect(const Player* player, HDC dc)
-{
-    RECT rect = {0, 0, 0, 0};
-    DrawTextA(dc, player->line, -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    constexpr int kMargin = 4;
-    OffsetRect(&rect, kMargin, kMargin);
-    InflateRect(&rect, kMargin, kMargin / 2);
-    return rect;
-}
-
 }  // namespace
 
 void Saver_Message(int id, const char* argument, char* out, size_t outSize)
@@ -135,9 +178,9 @@ void Saver_Message(int id, const char* argument, char* out, size_t outSize)
     snprintf(out, outSize, format, argument ? argument : "");
 }
 
-void Player_Open(Player* player, HWND window, const SaverSettings& settings)
+void Player_Open(Player* player, HWND window, const RECT& area, const SaverSettings& settings)
 {
-    if (!PrepareCanvas(player, window))
+    if (!PrepareWindow(player, window, area))
         return;
     ModulePlaces places;
     ModulePlaces_Find(settings.moduleFolder, &places);
@@ -167,14 +210,44 @@ void Player_Open(Player* player, HWND window, const SaverSettings& settings)
     SetLine(player, firstReason);
 }
 
-int Player_OpenChoice(Player* player, HWND window, const ModuleChoice& choice,
+int Player_OpenChoice(Player* player, HWND window, const RECT& area, const ModuleChoice& choice,
                       const int32_t* values, const LegacySound* sound)
 {
-    return PrepareCanvas(player, window) && Start(player, choice, values, sound);
+    return PrepareWindow(player, window, area) && Start(player, choice, values, sound);
+}
+
+int Player_OpenBeside(Player* player, const Player& first, const RECT& area, int index)
+{
+    if (!PrepareWindow(player, first.window, area))
+        return 0;
+    if (!first.playingModule)
+        return 0;
+    // A folder of its own keeps the file name, by which the module's values are stored.
+    char temp[MAX_PATH], copy[MAX_PATH];
+    const char* name = strrchr(first.modulePath, '\\');
+    name = name ? name + 1 : first.modulePath;
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    int n = length > 0 && length < sizeof temp
+        ? snprintf(player->copyFolder, sizeof player->copyFolder, "%sDuskmere-%lu-%d", temp,
+                   GetCurrentProcessId(), index)
+        : -1;
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof player->copyFolder ||
+        snprintf(copy, sizeof copy, "%s\\%s", player->copyFolder, name) >= MAX_PATH ||
+        !CreateDirectoryA(player->copyFolder, nullptr)) {
+        player->copyFolder[0] = '\0';
+        return 0;
+    }
+    ModuleChoice choice = {};
+    lstrcpynA(choice.path, copy, sizeof choice.path);
+    choice.nameAt = static_cast<size_t>(strrchr(choice.path, '\\') + 1 - choice.path);
+    choice.place = ModulePlace_Elsewhere;
+    return CopyFileA(first.modulePath, copy, TRUE) &&
+        Start(player, choice, first.controls.values, nullptr);
 }
 
 void Player_Step(Player* player)
 {
+    Focus(player);
     if (player->playingModule) {
         HostSession_Send(&player->session, ModuleMessage_DrawFrame);
     } else if (player->playingLegacy) {
@@ -184,6 +257,7 @@ void Player_Step(Player* player)
         if (text[0] && strcmp(text, player->line) != 0)
             SetLine(player, text);
     }
+    DrawLine(player);
 }
 
 void Player_ReloadValues(Player* player)
@@ -209,43 +283,33 @@ void Player_SetValues(Player* player, const int32_t* values, const LegacySound& 
         }
     } else if (changed) {
         // A new module takes its values at Initialize only.
+        Focus(player);
         HostSession_Send(&player->session, ModuleMessage_End);
         BeginModule(player);
     }
 }
 
-void Player_Present(const Player* player, HDC dc)
+void Player_Paint(const Player* player, const RECT& uncovered)
 {
-    RECT lineRect = {0, 0, 0, 0};
-    int saved = SaveDC(dc);
-    if (player->line[0]) {
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        lineRect = LineRect(player, dc);
-        // The canvas is copied around the line, so the line does not flicker either.
-        ExcludeClipRect(dc, lineRect.left, lineRect.top, lineRect.right, lineRect.bottom);
-    }
-    if (player->canvas)
-        BitBlt(dc, 0, 0, player->canvas->Width(), player->canvas->Height(), player->canvas->Dc(), 0,
-               0, SRCCOPY);
-    else
-        PatBlt(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), BLACKNESS);
-    RestoreDC(dc, saved);
-    if (player->line[0]) {
-        saved = SaveDC(dc);
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkColor(dc, RGB(0, 0, 0));
-        SetTextColor(dc, RGB(255, 255, 255));
-        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &lineRect, "", 0, nullptr);
-        RECT textRect = lineRect;
-        DrawTextA(dc, player->line, -1, &textRect,
-                  DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_VCENTER);
-        RestoreDC(dc, saved);
-    }
+    if (!player->dc)
+        return;
+    RECT part;
+    if (!IntersectRect(&part, &uncovered, &player->area))
+        return;
+    OffsetRect(&part, -player->area.left, -player->area.top);
+    Clear(player, part);
+    DrawLine(player);
 }
 
 void Player_Close(Player* player)
 {
     Stop(player);
-    delete player->canvas;
-    player->canvas = nullptr;
+    if (player->dc)
+        ReleaseDC(player->window, player->dc);
+    player->dc = nullptr;
+    if (player->copyFolder[0]) {
+        DeleteFileA(player->modulePath);
+        RemoveDirectoryA(player->copyFolder);
+        player->copyFolder[0] = '\0';
+    }
 }

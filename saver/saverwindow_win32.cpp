@@ -3,6 +3,7 @@
 // every other message to the framework, which ends the saver on the user's input.
 #include "saverwindow_win32.h"
 
+#include "monitorlayout.h"
 #include "player_win32.h"
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -25,21 +27,16 @@ struct StepClock {
     long nextStep;  // the number of the step due next
 };
 
+// One player for each monitor the window covers (the preview has one).
+constexpr int kMaxScreens = 8;
+
 struct PlayerWindow {
-    Player player;
+    Player players[kMaxScreens];
+    int count;
     StepClock clock;
 };
 
 PlayerWindow g_saver;
-
-void Present(HWND window, const Player& player)
-{
-    HDC dc = GetDC(window);
-    if (dc) {
-        Player_Present(&player, dc);
-        ReleaseDC(window, dc);
-    }
-}
 
 // The timer ticks a little faster than the steps are due, so that no step waits for a
 // whole extra period; which steps are due is counted from the start, so the rate stays
@@ -61,25 +58,70 @@ void OnStepTimer(PlayerWindow* pw, HWND window)
     long due = static_cast<long>(static_cast<long long>(elapsed) * pw->clock.stepsPerSecond / 1000);
     if (due < pw->clock.nextStep)
         return;
-    Player_Step(&pw->player);
+    // The window's own context again: after a paint it is clipped to what was uncovered.
+    HDC dc = GetDC(window);
+    for (int i = 0; i < pw->count; ++i)
+        Player_Step(&pw->players[i]);
+    ReleaseDC(window, dc);
     pw->clock.nextStep = due + 1;
-    Present(window, pw->player);
 }
 
-void OnPaint(HWND window, const Player& player)
+void OnPaint(HWND window, const PlayerWindow& pw)
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (dc)
-        Player_Present(&player, dc);
+    if (BeginPaint(window, &paint))
+        for (int i = 0; i < pw.count; ++i)
+            Player_Paint(&pw.players[i], paint.rcPaint);
     EndPaint(window, &paint);
 }
 
+void CloseAll(PlayerWindow* pw)
+{
+    for (int i = 0; i < pw->count; ++i)
+        Player_Close(&pw->players[i]);
+    pw->count = 0;
+}
+
+BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM param)
+{
+    auto* monitors = reinterpret_cast<std::vector<ScreenRect>*>(param);
+    if (monitors->size() < kMaxScreens)
+        monitors->push_back(ScreenRect{rect->left, rect->top, rect->right, rect->bottom});
+    return TRUE;
+}
+
+// The window's areas: one per monitor full screen, the whole window in a preview.
+int ScreenAreas(HWND window, RECT* areas)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    areas[0] = client;
+    if (fChildPreview)
+        return 1;
+    std::vector<ScreenRect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, NoteMonitor, reinterpret_cast<LPARAM>(&monitors));
+    RECT onScreen;
+    GetWindowRect(window, &onScreen);
+    ScreenRect frame = {onScreen.left, onScreen.top, onScreen.right, onScreen.bottom};
+    ScreenRect laidOut[kMaxScreens];
+    int count = MonitorLayout_Areas(frame, monitors.data(), static_cast<int>(monitors.size()),
+                                    laidOut, kMaxScreens);
+    for (int i = 0; i < count; ++i)
+        areas[i] = RECT{laidOut[i].left, laidOut[i].top, laidOut[i].right, laidOut[i].bottom};
+    return count > 0 ? count : 1;
+}
+
+// The chosen module on the first monitor, and a copy of it on each further one.
 void OnSaverCreate(HWND window)
 {
     SaverSettings settings;
     SaverSettings_Load(&settings);
-    Player_Open(&g_saver.player, window, settings);
+    RECT areas[kMaxScreens];
+    int count = ScreenAreas(window, areas);
+    Player_Open(&g_saver.players[0], window, areas[0], settings);
+    g_saver.count = 1;
+    for (int i = 1; i < count; ++i)
+        Player_OpenBeside(&g_saver.players[g_saver.count++], g_saver.players[0], areas[i], i);
     StartClock(&g_saver, window, settings.stepsPerSecond);
     SetTimer(window, kValuesTimer, kValuesCheckMs, nullptr);
 }
@@ -108,14 +150,14 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 1;
     case WM_PAINT:
         if (pw)
-            OnPaint(window, pw->player);
+            OnPaint(window, *pw);
         else
             ValidateRect(window, nullptr);
         return 0;
     case WM_DESTROY:
         if (pw) {
             KillTimer(window, kStepTimer);
-            Player_Close(&pw->player);
+            CloseAll(pw);
             delete pw;
             SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         }
@@ -132,6 +174,7 @@ const char Preview_ClassName[] = "DuskmerePreview";
 int Preview_Register(HINSTANCE instance)
 {
     WNDCLASSA wc = {};
+    wc.style = CS_OWNDC;  // the module draws into it, step after step
     wc.lpfnWndProc = PreviewProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -148,9 +191,12 @@ int Preview_Play(HWND preview, const ModuleChoice& choice, const int32_t* values
     if (!pw)
         return 0;
     Preview_Stop(preview);
-    int playing = Player_OpenChoice(&pw->player, preview, choice, values, &sound);
+    RECT area;
+    GetClientRect(preview, &area);
+    pw->count = 1;
+    int playing = Player_OpenChoice(&pw->players[0], preview, area, choice, values, &sound);
     if (!playing)
-        lstrcpynA(reason, pw->player.line, static_cast<int>(reasonSize));
+        lstrcpynA(reason, pw->players[0].line, static_cast<int>(reasonSize));
     StartClock(pw, preview, stepsPerSecond);
     InvalidateRect(preview, nullptr, FALSE);
     return playing;
@@ -158,8 +204,9 @@ int Preview_Play(HWND preview, const ModuleChoice& choice, const int32_t* values
 
 void Preview_SetValues(HWND preview, const int32_t* values, const LegacySound& sound)
 {
-    if (PlayerWindow* pw = PreviewOf(preview))
-        Player_SetValues(&pw->player, values, sound);
+    PlayerWindow* pw = PreviewOf(preview);
+    if (pw && pw->count > 0)
+        Player_SetValues(&pw->players[0], values, sound);
 }
 
 void Preview_Stop(HWND preview)
@@ -168,7 +215,7 @@ void Preview_Stop(HWND preview)
     if (!pw)
         return;
     KillTimer(preview, kStepTimer);
-    Player_Close(&pw->player);
+    CloseAll(pw);
     InvalidateRect(preview, nullptr, FALSE);
 }
 
@@ -184,19 +231,20 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             return 0;
         }
         if (wParam == kValuesTimer) {
-            Player_ReloadValues(&g_saver.player);
+            for (int i = 0; i < g_saver.count; ++i)
+                Player_ReloadValues(&g_saver.players[i]);
             return 0;
         }
         break;
     case WM_ERASEBKGND:
-        return 1;  // the canvas covers every pixel
+        return 1;  // painting makes uncovered parts black
     case WM_PAINT:
-        OnPaint(window, g_saver.player);
+        OnPaint(window, g_saver);
         return 0;
     case WM_DESTROY:
         KillTimer(window, kStepTimer);
         KillTimer(window, kValuesTimer);
-        Player_Close(&g_saver.player);
+        CloseAll(&g_saver);
         break;
     default:
         break;

@@ -83,7 +83,8 @@ int RunSettings(HWND owner)
 HWND CreateSaverWindow(HWND parent)
 {
     WNDCLASSA wc = {};
-    wc.style = CS_DBLCLKS;
+    // The module draws into the window's own context, step after step.
+    wc.style = CS_DBLCLKS | CS_OWNDC;
     wc.lpfnWndProc = ScreenSaverProc;
     wc.hInstance = hMainInstance;
     wc.hIcon = LoadIconA(hMainInstance, MAKEINTRESOURCEA(IDI_SAVER));

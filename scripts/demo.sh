@@ -5,6 +5,9 @@
 #   - the module as the saver host loads it under Wine: its controls and about text, and
 #     a PNG of what it drew;
 #   - with a display (DISPLAY set), the module playing in a window for a few seconds;
+#   - the suite installed from dist/media by setup.exe, its pages worked without a person,
+#     components added and removed through the uninstaller and everything taken off
+#     again, with a screenshot of each page in dist/screenshots/setup/;
 #   - a complete uninstall of the sample installation, driven without a person, with a
 #     screenshot of each dialog in dist/screenshots/ and the list of what went and stayed.
 set -euo pipefail
@@ -40,8 +43,12 @@ if [ -n "$user_display" ]; then
   DISPLAY=$user_display wine 'T:\saverhost.exe' 'T:\Towerlight.dm' --play --seconds 6 ||
     echo "demo: could not open a window on $user_display"
 fi
+echo "== demo: setup.exe installs the suite from dist/media; the uninstaller takes it off"
+bash "$root/scripts/setup-demo.sh" "$dist/screenshots/setup"
+
 echo "== demo: uninstall.exe takes the sample installation off a sandboxed prefix"
 bash "$root/scripts/sample-install.sh" --demo "$dist/screenshots"
 
 echo "== demo: pictures in dist/: skyline-preview.png, skyline-preview.gif, skyline-saverhost.png"
-echo "== demo: the uninstaller's dialogs on its way in dist/screenshots/"
+echo "== demo: the uninstaller's dialogs on its way in dist/screenshots/, setup's pages in"
+echo "   dist/screenshots/setup/"

@@ -184,10 +184,15 @@ void DataFile_AddEntry(IniDoc& doc, const std::string& section, DataEntryKind ki
                        const std::string& value)
 {
     IniSection& own = Section(doc, section);
-    for (const std::string& present : EntryValues(own, kind)) {
-        if (SameName(present, value))
-            return;
+    if (!own.entriesIndexed) {
+        for (DataEntryKind each : {DATA_FILE, DATA_FOLDER, DATA_SYSTEM_EDIT}) {
+            for (const std::string& present : EntryValues(own, each))
+                own.entryIndex.insert(EntryPrefix(each) + ("|" + FoldName(present)));
+        }
+        own.entriesIndexed = true;
     }
+    if (!own.entryIndex.insert(EntryPrefix(kind) + ("|" + FoldName(value))).second)
+        return;
     unsigned count = IniSection_GetCount(own, CountKey(kind)) + 1;
     IniSection_Set(own, CountKey(kind), std::to_string(count));
     IniSection_Set(own, EntryKey(kind, count), value);

@@ -38,7 +38,9 @@ void ParseLine(IniDoc& doc, const std::string& raw)
     if (line[0] == '[') {
         size_t close = line.find(']');
         if (close != std::string::npos) {
-            doc.sections.push_back(IniSection{Trimmed(line.substr(1, close - 1)), {}});
+            IniSection section;
+            section.name = Trimmed(line.substr(1, close - 1));
+            doc.sections.push_back(section);
             return;
         }
     }
@@ -87,6 +89,47 @@ bool SameName(const std::string& a, const std::string& b)
     return DmText_CompareNoCase(a.c_str(), b.c_str()) == 0;
 }
 
+std::string FoldName(const std::string& name)
+{
+    std::string folded;
+    folded.reserve(name.size());
+    for (const char* p = name.c_str(); *p;) {
+        const char* next = DmText_Next(p);
+        if (next - p == 1 && *p >= 'A' && *p <= 'Z')
+            folded += static_cast<char>(*p - 'A' + 'a');
+        else
+            folded.append(p, static_cast<size_t>(next - p));
+        p = next;
+    }
+    return folded;
+}
+
+namespace {
+
+// The first line of each key: a key given twice keeps its first line, as the profile
+// functions read it.
+void IndexKeys(IniSection& section)
+{
+    section.keyIndex.clear();
+    for (size_t i = 0; i < section.lines.size(); ++i)
+        section.keyIndex.emplace(FoldName(section.lines[i].key), i);
+}
+
+const IniLine* FindLine(const IniSection& section, const std::string& key)
+{
+    IniSection& indexed = const_cast<IniSection&>(section);
+    if (indexed.keyIndex.size() != section.lines.size())
+        IndexKeys(indexed);
+    auto found = indexed.keyIndex.find(FoldName(key));
+    if (found == indexed.keyIndex.end() || found->second >= section.lines.size())
+        return nullptr;
+    const IniLine& line = section.lines[found->second];
+    // A fold of ASCII letters alone is no full case-insensitive compare: confirm.
+    return SameName(line.key, key) ? &line : nullptr;
+}
+
+}  // namespace
+
 IniSection* IniDoc_Find(IniDoc& doc, const std::string& name)
 {
     for (IniSection& section : doc.sections) {
@@ -103,17 +146,16 @@ const IniSection* IniDoc_Find(const IniDoc& doc, const std::string& name)
 
 IniSection& IniDoc_Add(IniDoc& doc, const std::string& name)
 {
-    doc.sections.push_back(IniSection{name, {}});
+    IniSection section;
+    section.name = name;
+    doc.sections.push_back(section);
     return doc.sections.back();
 }
 
 const char* IniSection_Get(const IniSection& section, const std::string& key)
 {
-    for (const IniLine& line : section.lines) {
-        if (SameName(line.key, key))
-            return line.value.c_str();
-    }
-    return nullptr;
+    const IniLine* line = FindLine(section, key);
+    return line ? line->value.c_str() : nullptr;
 }
 
 std::string IniSection_GetText(const IniSection& section, const std::string& key)
@@ -136,13 +178,15 @@ unsigned IniSection_GetCount(const IniSection& section, const std::string& key)
 
 void IniSection_Set(IniSection& section, const std::string& key, const std::string& value)
 {
-    for (IniLine& line : section.lines) {
-        if (SameName(line.key, key)) {
-            line.value = value;
-            return;
-        }
+    IniLine* line = const_cast<IniLine*>(FindLine(section, key));
+    if (line) {
+        line->value = value;
+        return;
     }
+    const bool indexed = section.keyIndex.size() == section.lines.size();
     section.lines.push_back(IniLine{key, value});
+    if (indexed)
+        section.keyIndex.emplace(FoldName(key), section.lines.size() - 1);
 }
 
 std::vector<std::string> SplitList(const std::string& list)

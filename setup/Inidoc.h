@@ -7,6 +7,8 @@
 #include <stddef.h>
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct IniLine {
@@ -17,7 +19,17 @@ struct IniLine {
 struct IniSection {
     std::string name;
     std::vector<IniLine> lines;
+    // Where each key stands, by its folded name; rebuilt when lines were added without it.
+    std::unordered_map<std::string, size_t> keyIndex;
+    // The data-file entries the section lists, by kind and folded text (DataFile_AddEntry
+    // keeps it, so that an installation of many files is not checked line by line).
+    std::unordered_set<std::string> entryIndex;
+    bool entriesIndexed = false;
 };
+
+// name with its ASCII letters in lower case, the second byte of a double-byte character
+// left as it is: the key of the indexes above.
+std::string FoldName(const std::string& name);
 
 struct IniDoc {
     std::vector<IniSection> sections;

@@ -138,12 +138,11 @@ void ClearUpInstallation(Removal* removal)
     Uninstall_DeleteRegFile(removal->installedData);
     DeleteFileA(removal->installedData);
     DeleteFileA(removal->previousData);
-    // The Start-menu folder goes whole only when it is the suite's own; a value that
-    // names the Programs folder or a folder above it is refused by the guard, and the
-    // suite's shortcuts have gone file by file with the files.
-    if (removal->startMenu[0] && IsDir(removal->startMenu) &&
-        !IsProtectedFolder(removal->startMenu, removal->programFolder, 0))
-        RemoveTree(removal->startMenu);
+    // The Start-menu folder goes whole only when it holds nothing but the suite's own; a
+    // value that names the Programs folder or a folder above it is refused by the guard,
+    // and the suite's shortcuts have gone file by file with the files.
+    if (removal->startMenu[0])
+        UninstPkg_RemoveStartMenuFolder(&removal->root, removal->startMenu);
 }
 
 }  // namespace

@@ -28,17 +28,18 @@ uint32_t SumOwnFileSizes(const UninstPkg* package)
     return total;
 }
 
-uint32_t CountKeptFiles(const UninstPkg* package)
+// The files of the packages whose remove flag is remove (0 or 1).
+uint32_t CountFilesOf(const UninstPkg* package, uint32_t remove)
 {
-    uint32_t count = package->remove ? 0 : package->fileCount;
+    uint32_t count = (package->remove != 0) == (remove != 0) ? package->fileCount : 0;
     for (uint32_t i = 0; i < package->childCount; ++i)
-        count += CountKeptFiles(&package->children[i]);
+        count += CountFilesOf(&package->children[i], remove);
     return count;
 }
 
-void CollectKeptFiles(const UninstPkg* package, UninstKeepSet* set)
+void CollectFilesOf(const UninstPkg* package, uint32_t remove, UninstKeepSet* set)
 {
-    if (!package->remove) {
+    if ((package->remove != 0) == (remove != 0)) {
         for (uint32_t i = 0; i < package->fileCount; ++i) {
             const char* path = package->files[i].path;
             UninstHashIndex_Add(&set->index, UninstText_HashNoCase(path, 0), set->count);
@@ -46,7 +47,22 @@ void CollectKeptFiles(const UninstPkg* package, UninstKeepSet* set)
         }
     }
     for (uint32_t i = 0; i < package->childCount; ++i)
-        CollectKeptFiles(&package->children[i], set);
+        CollectFilesOf(&package->children[i], remove, set);
+}
+
+int BuildFileSet(UninstKeepSet* set, const UninstPkg* root, uint32_t remove)
+{
+    memset(set, 0, sizeof *set);
+    const uint32_t count = CountFilesOf(root, remove);
+    if (count == 0)
+        return 1;
+    set->paths = static_cast<const char**>(calloc(count, sizeof(const char*)));
+    if (!set->paths || !UninstHashIndex_Init(&set->index, count)) {
+        UninstKeepSet_Free(set);
+        return 0;
+    }
+    CollectFilesOf(root, remove, set);
+    return 1;
 }
 
 // 1 when path lies below folder (folder given without a trailing backslash).
@@ -334,17 +350,12 @@ uint32_t UninstEntry_ParseCount(const char* text)
 
 int UninstKeepSet_Build(UninstKeepSet* set, const UninstPkg* root)
 {
-    memset(set, 0, sizeof *set);
-    const uint32_t count = CountKeptFiles(root);
-    if (count == 0)
-        return 1;
-    set->paths = static_cast<const char**>(calloc(count, sizeof(const char*)));
-    if (!set->paths || !UninstHashIndex_Init(&set->index, count)) {
-        UninstKeepSet_Free(set);
-        return 0;
-    }
-    CollectKeptFiles(root, set);
-    return 1;
+    return BuildFileSet(set, root, 0);
+}
+
+int UninstKeepSet_BuildRemoved(UninstKeepSet* set, const UninstPkg* root)
+{
+    return BuildFileSet(set, root, 1);
 }
 
 int UninstKeepSet_Contains(const UninstKeepSet* set, const char* path)

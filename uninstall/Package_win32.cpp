@@ -364,3 +364,10 @@ void UninstPkg_RemoveFolders(UninstPkg* package)
         });
     }
 }
+
+void UninstPkg_RemoveStartMenuFolder(UninstPkg* package, const char* folder)
+{
+    RemovalScope scope(package);
+    if (scope.ready())
+        UninstDir_RemoveStartMenuFolder(folder);
+}

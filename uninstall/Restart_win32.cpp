@@ -40,10 +40,27 @@ bool ResolveSource(const char* folder, const char* source, char* out)
     return true;
 }
 
+// The folder that holds path is folder, or lies below it.
+bool IsInFolder(const char* path, const char* folder)
+{
+    char parent[DM_MAX_PATH];
+    lstrcpynA(parent, path, sizeof parent);
+    char* last = nullptr;
+    for (char* p = parent; *p != '\0'; p = DmText_Next(p)) {
+        if (*p == '\\')
+            last = p;
+    }
+    if (!last)
+        return false;
+    *last = '\0';
+    return IsSameOrInsideFolder(parent, folder) != 0;
+}
+
 // Copies every file the list names, in file order, so that a later line for the same
-// destination wins.  False when a file that exists could not be copied: the folder then
-// holds its only copy and must stay.
-bool CopyListedFiles(const char* folder, const char* list)
+// destination wins, and gathers the identities of the sources that lie in the folder.
+// False when a file that exists could not be copied: the folder then holds its only
+// copy and must stay.
+bool CopyListedFiles(const char* folder, const char* list, UninstIdentitySet* sources)
 {
     IniSectionList* section = IniFile_ReadSection(list, kRenameSection);
     if (!section)
@@ -60,9 +77,86 @@ bool CopyListedFiles(const char* folder, const char* list)
         }
         if (!CopyFileA(source, entry->key, FALSE) && IsFile(source))
             allCopied = false;
+        FolderIdentity identity;
+        if (IsInFolder(source, folder) && GetFileIdentity(source, &identity))
+            UninstIdentitySet_Add(sources, &identity);
     }
     IniFile_FreeSectionList(&section);
     return allCopied;
+}
+
+// True when everything below folder is one of the files in allowed; a linked folder or
+// a name too long to be looked at is something else.
+bool HoldsOnly(const char* folder, const UninstIdentitySet* allowed)
+{
+    char pattern[DM_MAX_PATH];
+    if (lstrlenA(folder) + 4 >= DM_MAX_PATH)
+        return false;
+    BuildPathFromDirAndFname(folder, "*.*", pattern, sizeof pattern);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    bool only = true;
+    do {
+        if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0)
+            continue;
+        char path[DM_MAX_PATH];
+        FolderIdentity identity;
+        if (lstrlenA(folder) + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            only = false;
+            break;
+        }
+        BuildPathFromDirAndFname(folder, found.cFileName, path, sizeof path);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            only = HoldsOnly(path, allowed);
+        else
+            only = GetFileIdentity(path, &identity) && UninstIdentitySet_Holds(allowed, &identity);
+    } while (only && FindNextFileA(search, &found));
+    FindClose(search);
+    return only;
+}
+
+// A folder below the user's or the system's temporary folder is a staging folder that
+// nobody keeps; the temporary folder itself the guard refuses.
+bool IsBelowTempFolder(const char* folder)
+{
+    char temp[DM_MAX_PATH];
+    char systemTemp[DM_MAX_PATH];
+    DWORD length = GetTempPathA(DM_MAX_PATH, temp);
+    if (length == 0 || length >= DM_MAX_PATH)
+        temp[0] = '\0';
+    length = GetWindowsDirectoryA(systemTemp, DM_MAX_PATH);
+    if (length == 0 || length + 5 >= DM_MAX_PATH)
+        systemTemp[0] = '\0';
+    else
+        BuildPathFromDirAndFname(systemTemp, "Temp", systemTemp, sizeof systemTemp);
+    const char* outers[] = {temp, systemTemp};
+    for (const char* outer : outers) {
+        if (outer[0] != '\0' && IsSameOrInsideFolder(folder, outer) &&
+            !IsSameOrInsideFolder(outer, folder))
+            return true;
+    }
+    return false;
+}
+
+// The list and the sources it named go after the copies; the rest of the folder stays,
+// and the folder with it unless it is then empty.
+void RemoveListAndSources(const char* folder, const char* list, const UninstIdentitySet* sources)
+{
+    IniSectionList* section = IniFile_ReadSection(list, kRenameSection);
+    for (ListNode* node = section ? section->first : nullptr; node; node = node->next) {
+        const IniFileEntry* entry = reinterpret_cast<const IniFileEntry*>(node);
+        char source[DM_MAX_PATH];
+        FolderIdentity identity;
+        if (!entry->isVerbatim && entry->value && ResolveSource(folder, entry->value, source) &&
+            GetFileIdentity(source, &identity) && UninstIdentitySet_Holds(sources, &identity))
+            DeleteFileA(source);
+    }
+    IniFile_FreeSectionList(&section);
+    DeleteFileA(list);
+    RemoveDirectoryA(folder);
 }
 
 bool SameFolder(const char* a, const char* b)
@@ -144,9 +238,21 @@ int Uninstall_DoCopyOnRestart(const char* folder)
     if (lstrlenA(full) + 1 + lstrlenA(kRestartList) >= DM_MAX_PATH)
         return UNINST_OK;
     BuildPathFromDirAndFname(full, kRestartList, list, sizeof list);
-    if (IsFile(list) && !CopyListedFiles(full, list))
-        return UNINST_OK;
-    RemoveTree(full);
+    UninstIdentitySet allowed = {};
+    FolderIdentity listIdentity;
+    const bool hasList = GetFileIdentity(list, &listIdentity) != 0;
+    bool copied = true;
+    if (hasList) {
+        UninstIdentitySet_Add(&allowed, &listIdentity);
+        copied = CopyListedFiles(full, list, &allowed);
+    }
+    // The folder goes whole only when nothing in it is anyone else's: a staging folder
+    // in the temporary folder, or one that holds nothing but the list and its sources.
+    if (copied && (IsBelowTempFolder(full) || HoldsOnly(full, &allowed)))
+        RemoveTree(full);
+    else if (copied && hasList)
+        RemoveListAndSources(full, list, &allowed);
+    UninstIdentitySet_Free(&allowed);
     return UNINST_OK;
 }
 

@@ -155,8 +155,14 @@ struct UninstFolderWalk {
     // Gathered at the first folder that would be emptied, since most removals have none.
     bool keptGathered;
     KeptFolders kept;
-    // The guard's folders for removing empty folders, gathered at the first one.
-    ProtectedFolderSet* emptyFolderGuard;
+    // The guard's folders, gathered once for every folder of the walk and every tree it
+    // removes.
+    ProtectedFolderSet* guard;
+    // The files of the packages being removed, gathered at the first folder outside the
+    // program folder that is to go whole: what such a folder may hold.
+    bool removedGathered;
+    bool removedWhole;
+    UninstKeepSet removed;
 };
 
 namespace {
@@ -164,7 +170,8 @@ namespace {
 void FreeFolderWalk(UninstFolderWalk* walk)
 {
     UninstIdentitySet_Free(&walk->kept.holders);
-    ProtectedFolderSet_Free(&walk->emptyFolderGuard);
+    ProtectedFolderSet_Free(&walk->guard);
+    UninstKeepSet_Free(&walk->removed);
     memset(walk, 0, sizeof *walk);
 }
 
@@ -199,13 +206,12 @@ void EndFolderRemoval(FolderRemoval* removal, UninstFolderWalk* local)
         FreeFolderWalk(local);
 }
 
-bool MayRemoveEmptyFolder(const FolderRemoval& removal, const char* path)
+const ProtectedFolderSet* Guard(const FolderRemoval& removal)
 {
     UninstFolderWalk* walk = removal.walk;
-    if (!walk->emptyFolderGuard)
-        walk->emptyFolderGuard =
-            ProtectedFolderSet_Create(removal.programFolder, removal.guardFlags);
-    return !ProtectedFolderSet_Holds(walk->emptyFolderGuard, path);
+    if (!walk->guard)
+        walk->guard = ProtectedFolderSet_Create(removal.programFolder, removal.guardFlags);
+    return walk->guard;
 }
 
 bool HoldsKeptEntry(const FolderRemoval& removal, const char* path)
@@ -222,37 +228,170 @@ bool HoldsKeptEntry(const FolderRemoval& removal, const char* path)
     return UninstIdentitySet_Holds(&walk->kept.holders, &identity);
 }
 
-bool MayEmptyFolder(const FolderRemoval& removal, const char* path)
+// ---------------------------------------------------------------------------------
+// Ownership: whether what a folder holds is the installation's
+
+// The suite keeps caches and generated files in its program folder, so what lies there
+// is its own, unless the program folder is itself one of the system's folders.
+bool IsInOwnProgramFolder(const FolderRemoval& removal, const char* path)
 {
-    return !HoldsKeptEntry(removal, path) &&
-        !IsProtectedFolder(path, removal.programFolder, removal.guardFlags);
+    return removal.programFolder[0] != '\0' &&
+        !ProtectedFolderSet_HoldsSystemFolder(Guard(removal), removal.programFolder) &&
+        IsSameOrInsideFolder(path, removal.programFolder);
 }
 
-// A shared folder stays.  A folder to be removed with its contents is emptied only when
-// nothing in it is another package's and the guard lets it go; every other folder goes
-// only when it is empty, dot-files included.
-int ActionOf(const FolderRemoval& removal, const UninstDir* folder)
+bool IsInWindowsTree(const FolderRemoval& removal, const char* path)
 {
+    const ProtectedFolderSet* guard = Guard(removal);
+    return !guard || guard->windowsDir[0] == '\0' || IsSameOrInsideFolder(path, guard->windowsDir);
+}
+
+const UninstKeepSet* RemovedFiles(const FolderRemoval& removal)
+{
+    UninstFolderWalk* walk = removal.walk;
+    if (!walk->removedGathered) {
+        walk->removedGathered = true;
+        walk->removedWhole = removal.removal && removal.removal->root &&
+            UninstKeepSet_BuildRemoved(&walk->removed, removal.removal->root);
+    }
+    return walk->removedWhole ? &walk->removed : nullptr;
+}
+
+struct Ownership {
+    const UninstKeepSet* removed;
+    bool shortcutsCount;  // a shortcut to a removed file counts as the installation's
+    uint32_t strangers;   // entries found that are not the installation's
+};
+
+bool IsShortcutToRemovedFile(const Ownership& ownership, const char* path)
+{
+    char target[DM_MAX_PATH];
+    const char* extension = strrchr(path, '.');
+    return ownership.shortcutsCount && extension && lstrcmpiA(extension, ".lnk") == 0 &&
+        ResolveShortcut(nullptr, path, target, sizeof target) &&
+        UninstKeepSet_Contains(ownership.removed, target);
+}
+
+// Counts what folder holds that is not the installation's: a file no package being
+// removed lists (by the folder's spelling or its short name), a linked folder, an entry
+// whose path would be cut.  Sub-folders are looked into the same way.
+void CountStrangers(Ownership* ownership, const char* folder)
+{
+    char pattern[DM_MAX_PATH];
+    if (lstrlenA(folder) + 4 >= DM_MAX_PATH) {
+        ++ownership->strangers;
+        return;
+    }
+    BuildPathFromDirAndFname(folder, "*.*", pattern, sizeof pattern);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0)
+            continue;
+        char path[DM_MAX_PATH];
+        char alternate[DM_MAX_PATH] = "";
+        if (lstrlenA(folder) + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH) {
+            ++ownership->strangers;
+            continue;
+        }
+        BuildPathFromDirAndFname(folder, found.cFileName, path, sizeof path);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            ++ownership->strangers;
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CountStrangers(ownership, path);
+        } else {
+            if (found.cAlternateFileName[0] != '\0')
+                BuildPathFromDirAndFname(folder, found.cAlternateFileName, alternate,
+                                         sizeof alternate);
+            const bool listed = UninstKeepSet_Contains(ownership->removed, path) ||
+                (alternate[0] != '\0' && UninstKeepSet_Contains(ownership->removed, alternate));
+            if (!listed && !IsShortcutToRemovedFile(*ownership, path))
+                ++ownership->strangers;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+// Removes the empty folders below folder, deepest first, and folder itself when it is
+// then empty; files and linked folders are never touched.
+void RemoveEmptyFoldersOfTree(const char* folder)
+{
+    char pattern[DM_MAX_PATH];
+    if (lstrlenA(folder) + 4 < DM_MAX_PATH) {
+        BuildPathFromDirAndFname(folder, "*.*", pattern, sizeof pattern);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(pattern, &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (found.cFileName[0] == '.' ||
+                    !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                    (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                    lstrlenA(folder) + 1 + lstrlenA(found.cFileName) >= DM_MAX_PATH)
+                    continue;
+                char child[DM_MAX_PATH];
+                BuildPathFromDirAndFname(folder, found.cFileName, child, sizeof child);
+                RemoveEmptyFoldersOfTree(child);
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+    }
+    RemoveDirectoryA(folder);
+}
+
+// Whether a folder that is to go with all it holds may go whole: the guard lets it,
+// nothing in it belongs to a package that stays, it is not in the Windows folder's
+// tree, and it lies in the program folder or holds nothing but the installation's.
+int DecideWhole(const FolderRemoval& removal, const char* path, bool shortcutsCount,
+                uint32_t* strangers)
+{
+    *strangers = 0;
+    if (ProtectedFolderSet_Holds(Guard(removal), path))
+        return UNINST_DIR_KEPT_PROTECTED;
+    if (HoldsKeptEntry(removal, path))
+        return UNINST_DIR_KEPT_WHOLE;
+    if (IsInWindowsTree(removal, path))
+        return UNINST_DIR_KEPT_IN_WINDOWS;
+    if (IsInOwnProgramFolder(removal, path))
+        return UNINST_DIR_REMOVE_TREE;
+    Ownership ownership = {RemovedFiles(removal), shortcutsCount, 0};
+    if (!ownership.removed)
+        return UNINST_DIR_KEPT_WHOLE;
+    CountStrangers(&ownership, path);
+    *strangers = ownership.strangers;
+    return ownership.strangers == 0 ? UNINST_DIR_REMOVE_TREE : UNINST_DIR_KEPT_NOT_OWNED;
+}
+
+// A shared folder stays.  A folder to be removed with its contents goes whole as
+// DecideWhole says; every other folder goes only when it is empty, dot-files included.
+int ActionOf(const FolderRemoval& removal, const UninstDir* folder, uint32_t* strangers)
+{
+    *strangers = 0;
     if (folder->shared)
         return UNINST_DIR_KEPT_SHARED;
     if (!IsDir(folder->path))
         return UNINST_DIR_LEFT_ALONE;
-    if (folder->removeAlways && MayEmptyFolder(removal, folder->path))
-        return UNINST_DIR_REMOVE_TREE;
-    if (!MayRemoveEmptyFolder(removal, folder->path))
+    if (folder->removeAlways)
+        return DecideWhole(removal, folder->path, false, strangers);
+    if (ProtectedFolderSet_Holds(Guard(removal), folder->path))
         return UNINST_DIR_KEPT_PROTECTED;
-    return folder->removeAlways ? UNINST_DIR_KEPT_WHOLE : UNINST_DIR_REMOVE_IF_EMPTY;
+    return UNINST_DIR_REMOVE_IF_EMPTY;
 }
 
-void UninstDir_Remove(const FolderRemoval& removal, const UninstDir* folder)
+void CarryOut(const FolderRemoval& removal, const char* path, int action)
 {
-    switch (ActionOf(removal, folder)) {
+    switch (action) {
     case UNINST_DIR_REMOVE_TREE:
-        RemoveTree(folder->path);
+        RemoveTreeWithGuard(path, Guard(removal));
+        break;
+    case UNINST_DIR_KEPT_NOT_OWNED:
+        RemoveEmptyFoldersOfTree(path);
         break;
     case UNINST_DIR_REMOVE_IF_EMPTY:
     case UNINST_DIR_KEPT_WHOLE:
-        RemoveDirectoryA(folder->path);
+    case UNINST_DIR_KEPT_IN_WINDOWS:
+        RemoveDirectoryA(path);
         break;
     default:
         break;
@@ -279,18 +418,46 @@ void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
 {
     UninstFolderWalk local;
     FolderRemoval removal = StartFolderRemoval(&local);
-    for (uint32_t i = 0; i < folderCount; ++i)
-        UninstDir_Remove(removal, &folders[i]);
+    for (uint32_t i = 0; i < folderCount; ++i) {
+        uint32_t strangers = 0;
+        CarryOut(removal, folders[i].path, ActionOf(removal, &folders[i], &strangers));
+    }
     EndFolderRemoval(&removal, &local);
 }
 
-int UninstDir_GetAction(const UninstDir* folder)
+int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers)
 {
     UninstFolderWalk local;
     FolderRemoval removal = StartFolderRemoval(&local);
-    const int action = ActionOf(removal, folder);
+    uint32_t count = 0;
+    const int action = ActionOf(removal, folder, &count);
     EndFolderRemoval(&removal, &local);
+    if (strangers)
+        *strangers = count;
     return action;
+}
+
+int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers)
+{
+    UninstFolderWalk local;
+    FolderRemoval removal = StartFolderRemoval(&local);
+    uint32_t count = 0;
+    const int action =
+        IsDir(folder) ? DecideWhole(removal, folder, true, &count) : UNINST_DIR_LEFT_ALONE;
+    EndFolderRemoval(&removal, &local);
+    if (strangers)
+        *strangers = count;
+    return action;
+}
+
+void UninstDir_RemoveStartMenuFolder(const char* folder)
+{
+    UninstFolderWalk local;
+    FolderRemoval removal = StartFolderRemoval(&local);
+    uint32_t strangers = 0;
+    if (IsDir(folder))
+        CarryOut(removal, folder, DecideWhole(removal, folder, true, &strangers));
+    EndFolderRemoval(&removal, &local);
 }
 
 void UninstDir_EndWalk(UninstRemoval* removal)

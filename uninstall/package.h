@@ -215,6 +215,9 @@ struct UninstKeepSet {
 // The files of every package of the tree whose remove flag is clear.  0 when memory ran
 // out; the set is then empty, and the caller must not remove anything on its word.
 int UninstKeepSet_Build(UninstKeepSet* set, const UninstPkg* root);
+// The same for the files of every package being removed: what a folder may hold to
+// count as the installation's own.
+int UninstKeepSet_BuildRemoved(UninstKeepSet* set, const UninstPkg* root);
 int UninstKeepSet_Contains(const UninstKeepSet* set, const char* path);
 // 1 when a kept file lies anywhere below folder.
 int UninstKeepSet_AnyInFolder(const UninstKeepSet* set, const char* folder);

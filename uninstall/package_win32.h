@@ -59,6 +59,9 @@ void UninstPkg_RemoveSystemEdits(UninstPkg* package);
 int UninstPkg_RemoveFiles(UninstPkg* package, const char* startMenuFolder, uint32_t* restartNeeded,
                           uint32_t* progressCounter);
 void UninstPkg_RemoveFolders(UninstPkg* package);
+// The Start-menu folder after a complete uninstall: whole only when it holds nothing but
+// the installation's (see UninstDir_GetStartMenuAction).
+void UninstPkg_RemoveStartMenuFolder(UninstPkg* package, const char* folder);
 // The removal that a walk above has under way, for the file and folder removals it
 // calls; null outside a walk, when nothing is known to stay and the uninstall is not
 // complete.
@@ -128,8 +131,23 @@ enum UninstDirAction {
     // it: removed only when empty.
     UNINST_DIR_KEPT_WHOLE = 4,
     UNINST_DIR_REMOVE_TREE = 5,  // removed with all it holds
+    // To go with all it holds, but it lies in the Windows folder's tree, where nothing
+    // goes whole: removed only when empty.
+    UNINST_DIR_KEPT_IN_WINDOWS = 6,
+    // To go with all it holds, but it lies outside the program folder and holds what is
+    // not the installation's: the installation's files went with their packages, the
+    // folders left empty go, the rest stays.
+    UNINST_DIR_KEPT_NOT_OWNED = 7,
 };
-int UninstDir_GetAction(const UninstDir* folder);
+// strangers (may be null) receives the number of entries that are not the
+// installation's, for UNINST_DIR_KEPT_NOT_OWNED.
+int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers);
+// The Start-menu folder of a complete uninstall is judged like a folder to go with all
+// it holds, where a shortcut to a file of the removed packages counts as the
+// installation's too.  Both work within the removal walk under way (see
+// UninstPkg_RemoveStartMenuFolder).
+int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers);
+void UninstDir_RemoveStartMenuFolder(const char* folder);
 // Releases what the walk's folder and file removals gathered (see UninstRemoval).
 void UninstDir_EndWalk(UninstRemoval* removal);
 void UninstFile_EndWalk(UninstRemoval* removal);

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <knownfolders.h>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,30 @@ std::string ShellFolder(int folderId)
     if (FAILED(SHGetFolderPathA(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, folder)))
         return "";
     return folder;
+}
+
+// Reached at run time, as the shells that have known folders are newer than the build's
+// target.
+std::string KnownFolder(const KNOWNFOLDERID& id)
+{
+    using GetPath = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+    auto getPath = reinterpret_cast<GetPath>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath")));
+    PWSTR wide = nullptr;
+    if (!getPath || FAILED(getPath(id, 0, nullptr, &wide)))
+        return "";
+    char folder[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, MAX_PATH, nullptr, nullptr);
+    CoTaskMemFree(wide);
+    return folder;
+}
+
+std::string TempFolder()
+{
+    char folder[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, folder);
+    std::string path = folder;
+    return path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
 }
 
 std::string ParentOf(const std::string& path)
@@ -77,9 +103,19 @@ std::vector<std::string> ProtectedFolders()
                                 CSIDL_COMMON_DESKTOPDIRECTORY,
                                 CSIDL_PERSONAL,
                                 CSIDL_COMMON_DOCUMENTS,
-                                CSIDL_PROFILE};
+                                CSIDL_PROFILE,
+                                CSIDL_FAVORITES,
+                                CSIDL_TEMPLATES,
+                                CSIDL_SENDTO,
+                                CSIDL_MYMUSIC,
+                                CSIDL_COMMON_TEMPLATES};
     for (int folderId : shellFolders)
         folders.push_back(ShellFolder(folderId));
+    // Folders of the newer shells that no CSIDL names, and the temporary folder.
+    for (const KNOWNFOLDERID* id : {&FOLDERID_Links, &FOLDERID_SavedGames, &FOLDERID_Contacts,
+                                    &FOLDERID_SavedSearches, &FOLDERID_Downloads})
+        folders.push_back(KnownFolder(*id));
+    folders.push_back(TempFolder());
     // Folders that hold protected ones.
     folders.push_back(ParentOf(ShellFolder(CSIDL_PROFILE)));
     folders.push_back(ParentOf(ShellFolder(CSIDL_COMMON_STARTMENU)));

@@ -64,6 +64,67 @@ std::string ShortPath(const std::string& path)
     return length ? std::string(shortPath) : path;
 }
 
+// Lit windows of the skyline on the screen where window lies: red and green equal and
+// bright, no blue.
+int LitWindowPixels(HWND window)
+{
+    RECT rect;
+    if (!GetWindowRect(window, &rect))
+        return -1;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    int count = -1;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY)) {
+            count = 0;
+            const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+            for (int i = 0; i < width * height; ++i) {
+                const int red = (pixels[i] >> 16) & 0xFF;
+                const int green = (pixels[i] >> 8) & 0xFF;
+                count += red == green && red >= 65 && (pixels[i] & 0xFF) == 0;
+            }
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+// The installed screen saver, full screen, plays Towerlight from the program folder:
+// nothing lies beside it in the system folder.
+void ExpectSaverPlaysTowerlight()
+{
+    ChildProcess saver;
+    const std::string program = SystemFile("Duskmere.scr");
+    ChildProcess::Options options;
+    options.application = program.c_str();
+    ASSERT_TRUE(saver.Start("\"" + program + "\" /s", options));
+    UiWindowQuery query = {"WindowsScreenSaverClass", nullptr, saver.id(), 0, 0};
+    HWND window = Ui_FindTopWindow(&query, 20000);
+    ASSERT_NE(nullptr, window);
+    int lit = 0;
+    const DWORD start = GetTickCount();
+    while ((lit = LitWindowPixels(window)) < 20 && GetTickCount() - start < 15000)
+        Sleep(200);
+    EXPECT_GE(lit, 20) << "no lit windows of the skyline";
+    Ui_SaveScreenshot(window, ScreenshotPath("7-screen-saver-playing").c_str(), 5000);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(saver.Wait(10000));
+}
+
 TEST(SetupSilent, InstallsEveryPackageAndTheUninstallerTakesAllAway)
 {
     PrefixSnapshot before = PrefixSnapshot::Take();
@@ -71,6 +132,7 @@ TEST(SetupSilent, InstallsEveryPackageAndTheUninstallerTakesAllAway)
     ASSERT_EQ(0u, setup.ExitCode());
     ExpectInstalled(DefaultFolder(), true);
     EXPECT_EQ("", ScreenSaver()) << "only when asked";
+    ExpectSaverPlaysTowerlight();
 
     UninstallCompletely(DefaultFolder());
     EXPECT_EQ("", Unexplained(before));
@@ -183,6 +245,162 @@ TEST(SetupPages, InstallAddRemoveAndUninstallLeaveThePrefixAsItWas)
     EXPECT_EQ("", ScreenSaver());
     // The profile functions rewrite "system.ini" whole; its values are compared one by one.
     EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\system.ini"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Media whose one package holds many small files, so that a cancel lands while setup
+// is copying them.
+const int kManyFiles = 3000;
+
+void LayOutManyFilesMedia(const std::string& media)
+{
+    std::string description = "[Overall]\r\nName=Duskmere\r\nPackages=Core\r\n"
+                              "[Core]\r\nName=Core\r\nFileCount=" +
+        std::to_string(kManyFiles + 1) + "\r\nFile1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n";
+    LayOutMedia(media, "", {"uninstall.exe"});
+    for (int i = 0; i < kManyFiles; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dat";
+        ASSERT_TRUE(WriteFileText(media + "\\" + name, name));
+        description +=
+            "File" + std::to_string(i + 2) + "=N,N,N," + name + ",Base\\Data\\" + name + "\r\n";
+    }
+    ASSERT_TRUE(WriteFileText(media + "\\packages.ini", description));
+}
+
+int CountFiles(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.dat").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+TEST(SetupCancel, ACancelWhileCopyingPutsBackWhatWasThereAndTakesTheRestAway)
+{
+    const std::string media = "C:\\e2e-media-many";
+    LayOutManyFilesMedia(media);
+    // An earlier file in the destination, which setup replaces and must put back.
+    const std::string folder = "C:\\e2e cancel\\Duskmere";
+    CreateDirectoryA("C:\\e2e cancel", nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(WriteFileText(folder + "\\uninstall.exe", "earlier"));
+    PrefixSnapshot before = PrefixSnapshot::Take();
+
+    SetupRun setup(media, "/D \"" + folder + "\"");
+    ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_WELCOME_TEXT), nullptr));
+    // A folder of the system is refused with a message, and the page stays.
+    HWND destination = FindPage(setup.id(), IDC_DEST_EDIT);
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    ASSERT_EQ(Ui_Ok, Ui_SetText(GetDlgItem(destination, IDC_DEST_EDIT), windows, 2000));
+    EXPECT_EQ(Ui_Pending, Ui_Click(GetDlgItem(destination, IDC_NEXT), 5000));
+    UiMessageBox refusal = AnswerBox(setup.id(), IDOK, 10000);
+    EXPECT_NE(nullptr, strstr(refusal.text, "belongs to Windows")) << refusal.text;
+    ASSERT_EQ(Ui_Ok, Ui_SetText(GetDlgItem(destination, IDC_DEST_EDIT), folder.c_str(), 2000));
+    ASSERT_TRUE(NextPage(destination, nullptr));
+    ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_COMP_LIST), nullptr));
+    HWND saver = FindPage(setup.id(), IDC_SAVER_USE);
+    ASSERT_EQ(Ui_Ok, Ui_Click(GetDlgItem(saver, IDC_SAVER_USE), 5000));
+    ASSERT_TRUE(NextPage(saver, nullptr));
+
+    HWND progress = FindPage(setup.id(), IDC_PROGRESS_GAUGE);
+    ASSERT_TRUE(progress);
+    const std::string data = folder + "\\Data";
+    const DWORD start = GetTickCount();
+    while (CountFiles(data) == 0 && GetTickCount() - start < 20000)
+        Sleep(10);
+    EXPECT_EQ(Ui_Pending, Ui_Click(GetDlgItem(progress, IDCANCEL), 5000));
+    // The copy waits while the question is open: some files are there, not all.
+    const int copied = CountFiles(data);
+    Ui_SaveScreenshot(progress, ScreenshotPath("5-progress-cancel").c_str(), 5000);
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, kManyFiles);
+    AnswerBox(setup.id(), IDYES, 10000);
+    AnswerBox(setup.id(), IDOK, 60000);  // nothing has been changed
+    EXPECT_EQ(1602u, setup.ExitCode());
+
+    EXPECT_EQ("earlier", ReadFileText(folder + "\\uninstall.exe"));
+    EXPECT_EQ("", ScreenSaver());
+    EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\system.ini"}));
+}
+
+}  // namespace
+
+namespace {
+
+const char kOldDescription[] =
+    "[Overall]\r\nName=Duskmere\r\nVersion=0.9\r\nPackages=Core,Legacy\r\n"
+    "[Core]\r\nRequired=yes\r\nFileCount=1\r\nFile1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n"
+    "SystemEditCount=1\r\n"
+    "SystemEdit1=N,N,N,RegKey,,HKEY_LOCAL_MACHINE\\Software\\Duskmere,InstallDir,Base\r\n"
+    "[Legacy]\r\nName=Old modules\r\nFolderCount=1\r\nFolder1=N,Y,Base\\Legacy\r\n"
+    "FileCount=2\r\nFile1=N,N,N,Towerlight.dm,Base\\Legacy\\old.dm\r\n"
+    "File2=N,N,Y,relic16.dll,System\\relic16.dll\r\n"
+    "SystemEditCount=1\r\nSystemEdit1=N,N,N,WinIni,,Duskmere,Modules,Base\\Legacy\\old.dm\r\n";
+
+TEST(SetupUpgrade, AnEarlierInstallationStaysReachableAndGoesWithTheCompleteUninstall)
+{
+    const std::string media = "C:\\e2e-media-old";
+    LayOutMedia(media, kOldDescription, {"uninstall.exe", "Towerlight.dm", "relic16.dll"});
+    const std::string folder = DefaultFolder();
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun old(media, "/S");
+        ASSERT_EQ(0u, old.ExitCode());
+    }
+    char word[MAX_PATH] = "";
+    GetProfileStringA("Duskmere", "Modules", "", word, sizeof word);
+    EXPECT_EQ(ShortPath(folder + "\\Legacy\\old.dm"), word);
+    {
+        SetupRun upgrade(Media(), "/S");
+        ASSERT_EQ(0u, upgrade.ExitCode());
+    }
+    ExpectInstalled(folder, true);
+    const std::string previous = ReadFileText(folder + "\\previous.inf");
+    EXPECT_NE(std::string::npos, previous.find("[Legacy]")) << previous;
+    EXPECT_EQ(std::string::npos, ReadFileText(folder + "\\uninstall.inf").find("[Legacy]"));
+    // Both installations list the shared file; the suite is one user of it.
+    EXPECT_EQ(1u, SharedCount(SystemFile("relic16.dll")));
+
+    UninstallCompletely(folder);
+    EXPECT_FALSE(FileExists(SystemFile("relic16.dll")));
+    EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\win.ini"}));
+}
+
+// A destination with blanks, "%" and an accented letter, under the user's language.
+TEST(SetupLocalised, InstallsIntoAFolderWithBlanksPercentAndAccents)
+{
+    const std::string folder = "C:\\Dossier 100% \xE9t\xE9\\Duskmere";
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun setup(Media(), "");
+        HWND welcome = FindPage(setup.id(), IDC_WELCOME_TEXT);
+        char title[256];
+        Ui_GetText(welcome, title, sizeof title, 2000);
+        const bool french = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_FRENCH;
+        EXPECT_EQ(french ? "FR: Duskmere Setup" : "Duskmere Setup", std::string(title));
+        EXPECT_EQ(Ui_Pending, Ui_Click(GetDlgItem(welcome, IDCANCEL), 5000));
+        AnswerBox(setup.id(), IDYES, 10000);
+        EXPECT_EQ(1602u, setup.ExitCode());
+    }
+    {
+        SetupRun setup(Media(), "/S /D \"" + folder + "\"");
+        ASSERT_EQ(0u, setup.ExitCode());
+    }
+    ExpectInstalled(folder, true);
+    UninstallCompletely(folder);
+    // Setup made the folder that holds the program folder as well; the uninstaller
+    // removes the program folder last of all, by its batch, so that one stays, empty.
+    EXPECT_EQ("", Unexplained(before, {"? C:\\Dossier 100% \xE9t\xE9"}));
 }
 
 }  // namespace

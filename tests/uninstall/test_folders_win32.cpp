@@ -12,6 +12,13 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string WindowsFolder()
+{
+    char folder[MAX_PATH] = "";
+    GetWindowsDirectoryA(folder, MAX_PATH);
+    return folder;
+}
+
 std::string ShortName(const std::string& path)
 {
     char shortPath[MAX_PATH] = "";
@@ -215,10 +222,11 @@ TEST_F(FolderTest, ACancelStopsTheLoadAndReleasesTheFolders)
 
 TEST_F(FolderRemovalTest, EmptyMeansEmptyAndWholeRemovalLeavesWhatCannotGo)
 {
+    // The folders to go whole lie in the program folder, where all is the suite's.
     const std::string emptyFolder = suite.Path("Empty");
     const std::string dotFolder = suite.Path("Dotted");
-    const std::string whole = suite.Path("Whole");
-    const std::string stubborn = suite.Path("Stubborn");
+    const std::string whole = programFolder_ + "\\Whole";
+    const std::string stubborn = programFolder_ + "\\Stubborn";
     const std::string sharedEmpty = suite.Path("SharedEmpty");
     const std::string sharedAlways = suite.Path("SharedAlways");
     ASSERT_TRUE(suite.MakeFolder(emptyFolder));
@@ -266,14 +274,14 @@ TEST_F(FolderRemovalTest, AParentListedBeforeItsChildIsTestedWhileTheChildIsTher
 
 TEST_F(FolderRemovalTest, AFolderRemovedWholeKeepsWhatAPackageThatStaysHasInIt)
 {
-    const std::string modules = suite.Path("Display Modules");
+    const std::string modules = programFolder_ + "\\Display Modules";
     const std::string ownFile = modules + "\\Towerlight.dm";
     const std::string keptFile = modules + "\\Harbour Lights.dm";
-    const std::string sounds = suite.Path("Sound Library");
+    const std::string sounds = programFolder_ + "\\Sound Library";
     const std::string keptFolder = sounds + "\\Voices";
-    const std::string themes = suite.Path("Themes");
+    const std::string themes = programFolder_ + "\\Themes";
     const std::string sharedInside = themes + "\\Common";
-    const std::string free = suite.Path("Free");
+    const std::string free = programFolder_ + "\\Free";
     for (const std::string& file : {ownFile, keptFile, themes + "\\night.thm",
                                     sharedInside + "\\palette.pal", free + "\\cache.bin"}) {
         ASSERT_TRUE(suite.MakeFile(file)) << file;
@@ -323,6 +331,123 @@ TEST_F(FolderRemovalTest, TheShellsFoldersAreNeverRemoved)
     EXPECT_EQ(2u, root.children[0].folderCount);
     EXPECT_TRUE(Exists(canary));
     EXPECT_TRUE(Exists(commonDesktop));
+}
+
+// Outside the program folder a folder goes whole only when all it holds is listed by the
+// packages being removed; asked before any file goes, as uninstplan asks.
+TEST_F(FolderRemovalTest, OutsideTheProgramFolderOnlyWhatIsAllTheInstallationsGoesWhole)
+{
+    const std::string windowsOwn =
+        WindowsFolder() + "\\dm-help-" + std::to_string(GetCurrentProcessId());
+    struct Case {
+        const char* label;
+        std::string folder;
+        std::vector<std::string> listed;    // files the package lists, below folder
+        std::vector<std::string> unlisted;  // files of someone else, below folder
+        int action;
+        uint32_t strangers;
+    } cases[] = {
+        {"all listed",
+         suite.Path("Vendor"),
+         {"a.dll", "sub\\b.dll"},
+         {},
+         UNINST_DIR_REMOVE_TREE,
+         0},
+        {"three of another's",
+         suite.Path("Shared Tools"),
+         {"a.dll"},
+         {"notes.txt", "sub\\x.txt", "sub\\deeper\\y.txt"},
+         UNINST_DIR_KEPT_NOT_OWNED,
+         3},
+        {"in the program folder",
+         programFolder_ + "\\Cache",
+         {},
+         {"frame.bmp"},
+         UNINST_DIR_REMOVE_TREE,
+         0},
+        {"in the Windows folder", windowsOwn, {"dm.hlp"}, {}, UNINST_DIR_KEPT_IN_WINDOWS, 0},
+    };
+    Installed("Overall").Set("Packages", "Pkg");
+    UninstallDataSection& package = Installed("Pkg");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(suite.MakeFolder(c.folder)) << c.label;
+        for (const std::string& name : c.listed) {
+            ASSERT_TRUE(suite.MakeFile(c.folder + "\\" + name)) << c.label;
+            package.AddFile(c.folder + "\\" + name);
+        }
+        for (const std::string& name : c.unlisted)
+            ASSERT_TRUE(suite.MakeFile(c.folder + "\\" + name)) << c.label;
+        package.AddFolder(c.folder, false, true);
+    }
+    LoadTree();
+    UninstPkg_SetRemoveFlags(&root, 1);
+    ASSERT_TRUE(UninstPkg_BeginPlan(&root));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        UninstDir folder = {};
+        folder.exists = 1;
+        folder.removeAlways = 1;
+        lstrcpynA(folder.path, cases[i].folder.c_str(), MAX_PATH);
+        uint32_t strangers = 99;
+        EXPECT_EQ(cases[i].action, UninstDir_GetAction(&folder, &strangers)) << cases[i].label;
+        EXPECT_EQ(cases[i].strangers, strangers) << cases[i].label;
+    }
+    UninstPkg_EndPlan();
+    RemoveTree(windowsOwn.c_str());
+}
+
+// What is not the installation's stays with the folders on its way; the installation's
+// files go, and so does every folder they leave empty.
+TEST_F(FolderRemovalTest, AFolderThatHoldsAnothersFilesLosesOnlyTheInstallationsOwn)
+{
+    const std::string other = suite.Path("Other Vendor");
+    const std::string windowsOwn =
+        WindowsFolder() + "\\dm-help-" + std::to_string(GetCurrentProcessId());
+    for (const std::string& file :
+         {other + "\\dm.dll", other + "\\Plugins\\dm.plg", windowsOwn + "\\dm.hlp"})
+        ASSERT_TRUE(suite.MakeFile(file)) << file;
+    ASSERT_TRUE(suite.MakeFile(other + "\\Data\\theirs.dat"));
+    ASSERT_TRUE(suite.MakeFolder(other + "\\Empty"));
+    ASSERT_TRUE(suite.MakeFolder(windowsOwn + "\\Empty"));
+    Installed("Overall").Set("Packages", "Pkg");
+    Installed("Pkg")
+        .AddFile(other + "\\dm.dll")
+        .AddFile(other + "\\Plugins\\dm.plg")
+        .AddFile(windowsOwn + "\\dm.hlp")
+        .AddFolder(other, false, true)
+        .AddFolder(windowsOwn, false, true);
+    RemoveAllBut();
+    EXPECT_FALSE(Exists(other + "\\dm.dll"));
+    EXPECT_FALSE(Exists(other + "\\Plugins"));
+    EXPECT_FALSE(Exists(other + "\\Empty"));
+    EXPECT_TRUE(Exists(other + "\\Data\\theirs.dat"));
+    EXPECT_FALSE(Exists(windowsOwn + "\\dm.hlp"));
+    // Nothing in the Windows folder's tree is swept: an empty folder there may be the
+    // system's.
+    EXPECT_TRUE(Exists(windowsOwn + "\\Empty"));
+    RemoveTree(windowsOwn.c_str());
+}
+
+// The Start-menu folder: the suite's shortcuts count as its own, another's file does not.
+TEST_F(FolderRemovalTest, TheStartMenuFolderGoesWholeOnlyWithNothingButTheSuitesShortcuts)
+{
+    const std::string target = MakeSuiteFile("Duskmere\\Towerlight.dm");
+    for (bool withAnothersFile : {false, true}) {
+        const std::string menu =
+            suite.Path(withAnothersFile ? "Menu With Another" : "Menu Of The Suite");
+        ASSERT_TRUE(suite.MakeShortcut(menu + "\\Towerlight.lnk", target));
+        ASSERT_TRUE(suite.MakeShortcut(menu + "\\Tools\\Towerlight.lnk", target));
+        if (withAnothersFile) {
+            ASSERT_TRUE(suite.MakeFile(menu + "\\Tools\\readme.txt"));
+        }
+        Installed("Overall").Set("Packages", "Pkg");
+        Installed("Pkg").AddFile(target);
+        LoadTree();
+        UninstPkg_SetRemoveFlags(&root, 1);
+        UninstPkg_RemoveStartMenuFolder(&root, menu.c_str());
+        EXPECT_EQ(withAnothersFile, Exists(menu + "\\Tools\\readme.txt")) << menu;
+        EXPECT_EQ(withAnothersFile, Exists(menu)) << menu;
+        UninstPkg_SetEmpty(&root);
+    }
 }
 
 class ProgramFolderTest : public FolderRemovalTest {

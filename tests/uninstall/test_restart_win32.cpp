@@ -99,6 +99,41 @@ TEST_F(CopyOnRestart, KeepsTheFolderWhenAnExistingFileCouldNotBeCopied)
     EXPECT_EQ("R\\only-copy.dll", ReadWholeFile(scratch / "R\\only-copy.dll"));
 }
 
+// Outside the temporary folders the R folder goes whole only when it holds nothing but
+// the list and the files the list names; otherwise those go and the rest stays.
+TEST_F(CopyOnRestart, OutsideTheTempFolderOnlyTheListAndItsSourcesGo)
+{
+    char windowsDir[MAX_PATH];
+    GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
+    const std::string staging = "C:\\dm-staging-" + std::to_string(GetCurrentProcessId());
+    ScratchFolder scratch;
+    const std::string outsideSource = scratch / "outside.dll";
+    WriteWholeFile(outsideSource, "outside");
+    for (bool withAnothersFile : {false, true}) {
+        ASSERT_TRUE(CreateDirectoryA(staging.c_str(), nullptr));
+        LayOut(staging, {"new.dll", "sub\\", "sub\\deep.txt"});
+        if (withAnothersFile)
+            LayOut(staging, {"theirs.txt"});
+        const std::string dest = scratch / (withAnothersFile ? "dest2" : "dest1");
+        ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr));
+        WriteWholeFile(staging + "\\restart.ini",
+                       "[rename]\r\n" + dest + "\\new.dll=new.dll\r\n" + dest +
+                           "\\deep.txt=sub\\deep.txt\r\n" + dest +
+                           "\\outside.dll=" + outsideSource + "\r\n");
+        Uninstall_DoCopyOnRestart(staging.c_str());
+        const char* label = withAnothersFile ? "with another's file" : "only the list's";
+        EXPECT_EQ("new.dll", ReadWholeFile(dest + "\\new.dll")) << label;
+        EXPECT_EQ("sub\\deep.txt", ReadWholeFile(dest + "\\deep.txt")) << label;
+        EXPECT_TRUE(Exists(outsideSource)) << label;
+        EXPECT_EQ(withAnothersFile, Exists(staging)) << label;
+        EXPECT_EQ(withAnothersFile, Exists(staging + "\\theirs.txt")) << label;
+        EXPECT_FALSE(Exists(staging + "\\new.dll")) << label;
+        EXPECT_FALSE(Exists(staging + "\\sub\\deep.txt")) << label;
+        EXPECT_FALSE(Exists(staging + "\\restart.ini")) << label;
+        RemoveTree(staging.c_str());
+    }
+}
+
 // Each folder below would be emptied whole if it were taken; a canary in it and a copy
 // its restart.ini asks for must both be as before.
 TEST_F(CopyOnRestart, RefusesRootsRelativeFormsAndFoldersThatHoldOthers)

@@ -52,10 +52,10 @@ const char* FileAction(const UninstFile* file, const Plan* plan, char* text, int
     return text;
 }
 
-// Asked of the engine's own removal, within the walk that main opens.
-const char* FolderAction(const UninstDir* folder)
+// text has room for 200 characters.
+const char* DescribeFolderAction(int action, uint32_t strangers, char* text)
 {
-    switch (UninstDir_GetAction(folder)) {
+    switch (action) {
     case UNINST_DIR_KEPT_SHARED:
         return "keep (shared)";
     case UNINST_DIR_KEPT_PROTECTED:
@@ -64,11 +64,26 @@ const char* FolderAction(const UninstDir* folder)
         return "remove if empty";
     case UNINST_DIR_KEPT_WHOLE:
         return "remove if empty (it holds what stays, or is a protected folder: never emptied)";
+    case UNINST_DIR_KEPT_IN_WINDOWS:
+        return "remove if empty (it lies in the Windows folder: never emptied)";
+    case UNINST_DIR_KEPT_NOT_OWNED:
+        wsprintfA(text, "keep: holds %lu %s that %s not the installation's; its empty folders go",
+                  (unsigned long)strangers, strangers == 1 ? "file" : "files",
+                  strangers == 1 ? "is" : "are");
+        return text;
     case UNINST_DIR_REMOVE_TREE:
         return "remove with all it holds";
     default:
         return "left alone";
     }
+}
+
+// Asked of the engine's own removal, within the walk that main opens.
+const char* FolderAction(const UninstDir* folder, char* text)
+{
+    uint32_t strangers = 0;
+    const int action = UninstDir_GetAction(folder, &strangers);
+    return DescribeFolderAction(action, strangers, text);
 }
 
 bool IsRegistryEditPresent(const SystemEdit* edit)
@@ -273,9 +288,10 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
     PrintAbsentFiles(package, plan->installedFile, depth + 1);
     PrintAbsentFiles(package, plan->previousFile, depth + 1);
     for (uint32_t i = 0; i < package->folderCount; ++i) {
+        char action[200];
         Indent(depth + 1);
         printf("folder  present %s: %s\n", package->folders[i].path,
-               FolderAction(&package->folders[i]));
+               FolderAction(&package->folders[i], action));
     }
     PrintAbsentFolders(package, plan->installedFile, depth + 1);
     PrintAbsentFolders(package, plan->previousFile, depth + 1);
@@ -343,6 +359,13 @@ int main(int argc, char** argv)
         return 2;
     }
     PrintPackage(&root, &plan, 0);
+    if (plan.startMenuFolder[0] != '\0') {
+        char action[200];
+        uint32_t strangers = 0;
+        const int decision = UninstDir_GetStartMenuAction(plan.startMenuFolder, &strangers);
+        printf("\nstart menu      %s: %s\n", plan.startMenuFolder,
+               DescribeFolderAction(decision, strangers, action));
+    }
     UninstPkg_EndPlan();
     UninstPkg_SetEmpty(&root);
     return 0;
