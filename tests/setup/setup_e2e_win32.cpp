@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "dmlib_win32.h"
+
 #include "../../uninstall/resource.h"
 #include "resource.h"
 
@@ -227,11 +229,14 @@ std::vector<std::string> PlatformLeftovers()
 namespace {
 
 // The first window of a prefix makes Wine record its display adapter and monitors in
-// the registry; a window opened before any snapshot keeps that out of the comparisons.
+// the registry, and the first question about every shell folder (the removal guard asks
+// all of them) fills in the folders' values; both done before any snapshot keep that out
+// of the comparisons.
 class FirstWindow : public testing::Environment {
 public:
     void SetUp() override
     {
+        IsProtectedFolder("C:\\", nullptr, 0);
         HWND window = CreateWindowA("STATIC", "warm-up", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                     nullptr, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
