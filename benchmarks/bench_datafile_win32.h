@@ -1,4 +1,5 @@
-// Data files for the uninstaller benchmarks, as an earlier setup left them.
+// Data files and other profile files for the uninstaller benchmarks, as an earlier setup
+// left them.
 #pragma once
 
 #include <string>
@@ -6,7 +7,7 @@
 #include "bench_harness_win32.h"
 #include "test_scratch_win32.h"
 
-// Writes the file whole, and not just written.
+// Writes a profile file whole, and not just written.
 inline bool BenchWriteDataFile(const std::string& path, const std::string& text)
 {
     return WriteWholeFile(path, text) && BenchAgeFile(path);

@@ -242,7 +242,7 @@ int ReadBigSection(int n, const std::string& folder)
     for (int i = 0; i < n; ++i)
         text += "C:\\dest\\file" + std::to_string(i) + ".dll=C:\\src\\file" + std::to_string(i) +
             ".dll\r\n";
-    if (!WriteWholeFile(file, text))
+    if (!BenchWriteDataFile(file, text))
         return 1;
     const double start = BenchNow();
     IniSectionList* list = IniFile_ReadSection(file.c_str(), "rename");

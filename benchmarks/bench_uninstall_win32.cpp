@@ -12,6 +12,9 @@
 //                                       the same files, each in a package of its own or
 //                                       all in one package, every entry in both files
 //   bench_uninstall load N FOLDER       loads both data files, as the flows do
+//   bench_uninstall sections N FOLDER   reads every package section of both files once
+//                                       through the profile functions, the least a load
+//                                       of them can cost
 #include <windows.h>
 
 #include <objbase.h>
@@ -19,6 +22,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "bench_datafile_win32.h"
 #include "bench_harness_win32.h"
@@ -207,6 +211,35 @@ int LoadBoth(int files, const std::string& folder)
     return 0;
 }
 
+int ReadSections(int, const std::string& folder)
+{
+    const char* const files[] = {"\\uninstall.inf", "\\previous.inf"};
+    std::string names[2];
+    for (int f = 0; f < 2; ++f) {
+        std::vector<char> list(1 << 24);
+        const std::string file = folder + files[f];
+        DWORD length = GetPrivateProfileStringA("Overall", "Packages", "", list.data(), list.size(),
+                                                file.c_str());
+        names[f].assign(list.data(), length);
+    }
+    const double start = BenchNow();
+    std::vector<char> block(64 * 1024);
+    for (int f = 0; f < 2; ++f) {
+        const std::string file = folder + files[f];
+        size_t from = 0;
+        while (from <= names[f].size()) {
+            size_t comma = names[f].find(',', from);
+            if (comma == std::string::npos)
+                comma = names[f].size();
+            const std::string section = names[f].substr(from, comma - from);
+            GetPrivateProfileSectionA(section.c_str(), block.data(), block.size(), file.c_str());
+            from = comma + 1;
+        }
+    }
+    printf("sections %.3f\n", BenchNow() - start);
+    return 0;
+}
+
 int Floor(int files, const std::string& folder)
 {
     return BenchFloor("bench_uninstall", "deleted", files,
@@ -225,6 +258,7 @@ int main(int argc, char** argv)
         {"layout-siblings", LayoutSiblings},
         {"layout-onepackage", LayoutOnePackage},
         {"load", LoadBoth},
+        {"sections", ReadSections},
     };
     return BenchRunStep("bench_uninstall", kFilesPerPackage, steps, argc, argv);
 }

@@ -122,6 +122,12 @@ trap_load() {
   in_bin 'T:\bench_uninstall.exe' "layout-$1" 8000 "$payload" >/dev/null
   in_bin 'T:\bench_uninstall.exe' load 8000 "$payload" | value load
 }
+# The profile functions' own cost of the sibling packages' sections: one read each.
+trap_sections() {
+  fresh
+  in_bin 'T:\bench_uninstall.exe' layout-siblings 8000 "$payload" >/dev/null
+  in_bin 'T:\bench_uninstall.exe' sections 8000 "$payload" | value sections
+}
 trap_section() { fresh; edits_run section "$1" "$payload" | value section; }
 trap_load_both() {
   fresh
@@ -130,6 +136,7 @@ trap_load_both() {
 }
 trap_pair "200 removeAlways / 200 plain" "trap_folders always" "trap_folders plain"
 trap_pair "8,000 siblings / one package" "trap_load siblings" "trap_load onepackage"
+trap_pair "8,000 siblings / their sections" "trap_load siblings" "trap_sections"
 trap_pair "40,000-line section / 10,000 x4" "trap_section 40000" \
   "trap_section 10000 | awk '{print 4 * \$1}'"
 printf '%-34s %-22s\n' "load, 10,000 in 100 packages" \

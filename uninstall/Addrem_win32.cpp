@@ -130,9 +130,10 @@ int RemoveSelected(Removal* removal)
 // What goes with the last package: the program folder's empty sub-folders (after a
 // partial removal only those no remaining package lists), and after a complete one the
 // registration file, both data files and the Start-menu folder.
-void ClearUpInstallation(Removal* removal)
+void ClearUpInstallation(Removal* removal, const ProtectedFolderSet* guard)
 {
-    RemoveEmptyFolders(removal->programFolder, removal->everything ? nullptr : &removal->root);
+    RemoveEmptyFolders(removal->programFolder, removal->everything ? nullptr : &removal->root,
+                       guard);
     if (!removal->everything)
         return;
     Uninstall_DeleteRegFile(removal->installedData);
@@ -229,19 +230,26 @@ int Uninstall_RemoveComponents(int choice, HINSTANCE instance, const char* progr
         code = RemoveSelected(&removal);
     }
     Uninstall_CloseProgress();
+    if (code != UNINST_OK) {
+        UninstPkg_SetEmpty(&removal.root);
+        Uninstall_RestoreScreenSaver(code, removal.everything);
+        return code;
+    }
+    // The clean-up and the program's end ask the guard about the program folder; it is
+    // gathered once for all of them, which takes a tenth of a second each time.
+    ProtectedFolderSet* guard =
+        ProtectedFolderSet_Create(removal.programFolder, DM_GUARD_ALLOW_PROGRAM_FOLDER);
     // The tree still tells which folders stay listed after a partial removal.
-    if (code == UNINST_OK)
-        ClearUpInstallation(&removal);
+    ClearUpInstallation(&removal, guard);
     UninstPkg_SetEmpty(&removal.root);
     Uninstall_RestoreScreenSaver(code, removal.everything);
-    if (code != UNINST_OK)
-        return code;
 
     if (removal.restartNeeded && removal.everything)
         Uninstall_SetRunOnce();
     Uninstall_AskRestart((int)removal.restartNeeded);
     if (!removal.restartNeeded && removal.everything)
-        Uninstall_KillUninstall();
+        Uninstall_KillUninstall(guard);
+    ProtectedFolderSet_Free(&guard);
     return UNINST_OK;
 }
 

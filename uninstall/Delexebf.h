@@ -27,5 +27,8 @@ enum { DELUS_BAT_NAMES = 100 };
 int DelusBat_PathAtRootOf(const char* path, unsigned number, char* out, int outSize);
 
 #ifdef _WINDOWS_
-void DeleteExecutableBF(void);
+struct ProtectedFolderSet;
+// guard, when given, is the guard gathered for the program's folder as the program folder
+// (DM_GUARD_ALLOW_PROGRAM_FOLDER); without it one is gathered here.
+void DeleteExecutableBF(const ProtectedFolderSet* guard = nullptr);
 #endif

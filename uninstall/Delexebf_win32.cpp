@@ -28,12 +28,15 @@ bool GetProgramToDelete(char* program)
 // The program's folder when the batch may remove it; null when it is a folder that no
 // removal may touch (a drive root, the Windows folder), which "rmdir" would try to take
 // when it happens to be empty.
-const char* RemovableFolder(const char* folder)
+const char* RemovableFolder(const char* folder, const ProtectedFolderSet* guard)
 {
     char absolute[DM_MAX_PATH];
     if (!Uninstall_GetAbsoluteFolder(folder, absolute, sizeof absolute))
         return nullptr;
-    return IsProtectedFolder(absolute, absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER) ? nullptr : folder;
+    const bool isProtected = guard
+        ? ProtectedFolderSet_Holds(guard, absolute)
+        : IsProtectedFolder(absolute, absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER);
+    return isProtected ? nullptr : folder;
 }
 
 // The command interpreter reads a batch in the OEM code page.  The text is converted
@@ -148,13 +151,13 @@ void StartBatch(const char* batchPath)
 
 }  // namespace
 
-void DeleteExecutableBF(void)
+void DeleteExecutableBF(const ProtectedFolderSet* guard)
 {
     char program[DM_MAX_PATH];
     char folder[DM_MAX_PATH];
     char batchPath[DM_MAX_PATH];
     if (!GetProgramToDelete(program) || !DelusBat_FolderOf(program, folder, sizeof folder))
         return;
-    if (PlaceBatch(program, RemovableFolder(folder), batchPath))
+    if (PlaceBatch(program, RemovableFolder(folder, guard), batchPath))
         StartBatch(batchPath);
 }

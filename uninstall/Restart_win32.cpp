@@ -191,14 +191,15 @@ bool IsListedByKeptPackage(const UninstPkg* package, const char* folder)
 
 }  // namespace
 
-void RemoveEmptyFolders(const char* folder, const UninstPkg* keep)
+void RemoveEmptyFolders(const char* folder, const UninstPkg* keep, const ProtectedFolderSet* guard)
 {
     char root[DM_MAX_PATH];
     char pattern[DM_MAX_PATH];
     if (!GetFullFolderPath(folder, root) || lstrlenA(root) + 4 >= DM_MAX_PATH)
         return;
     // In a drive root or the Windows folder every empty folder is someone else's.
-    if (IsProtectedFolder(root, root, DM_GUARD_ALLOW_PROGRAM_FOLDER))
+    if (guard ? ProtectedFolderSet_Holds(guard, root)
+              : IsProtectedFolder(root, root, DM_GUARD_ALLOW_PROGRAM_FOLDER))
         return;
     BuildPathFromDirAndFname(root, "*.*", pattern, sizeof pattern);
     WIN32_FIND_DATAA found;
@@ -256,12 +257,19 @@ int Uninstall_DoCopyOnRestart(const char* folder)
     return UNINST_OK;
 }
 
-int Uninstall_KillUninstall(void)
+int Uninstall_KillUninstall(const ProtectedFolderSet* guard)
 {
     char folder[DM_MAX_PATH];
     if (!GetSourcePath(nullptr, folder, sizeof folder) || !Uninstall_IsAbsolutePath(folder))
         return UNINST_OK;
-    RemoveEmptyFolders(folder);
-    DeleteExecutableBF();
+    // Both steps ask the guard about the program's folder; gathering it takes a tenth of
+    // a second, so it is gathered once for both.
+    ProtectedFolderSet* gathered = nullptr;
+    char absolute[DM_MAX_PATH];
+    if (!guard && Uninstall_GetAbsoluteFolder(folder, absolute, sizeof absolute))
+        guard = gathered = ProtectedFolderSet_Create(absolute, DM_GUARD_ALLOW_PROGRAM_FOLDER);
+    RemoveEmptyFolders(folder, nullptr, guard);
+    DeleteExecutableBF(guard);
+    ProtectedFolderSet_Free(&gathered);
     return UNINST_OK;
 }

@@ -45,7 +45,10 @@ int Uninstall_HasUserCancelled(void);
 // The flows the entry hands over to
 
 int Uninstall_DoAddOrRemove(HINSTANCE instance, const char* programFolder);
-int Uninstall_KillUninstall(void);
+struct ProtectedFolderSet;
+// guard, when given, is the guard gathered for the program's folder as the program folder
+// (DM_GUARD_ALLOW_PROGRAM_FOLDER), which the flow has at hand; without it one is gathered.
+int Uninstall_KillUninstall(const ProtectedFolderSet* guard = nullptr);
 int Uninstall_DoCopyOnRestart(const char* folder);
 
 // ---------------------------------------------------------------------------------

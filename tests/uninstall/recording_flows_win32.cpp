@@ -32,7 +32,7 @@ int Uninstall_DoAddOrRemove(HINSTANCE instance, const char* programFolder)
     return UNINST_OK;
 }
 
-int Uninstall_KillUninstall(void)
+int Uninstall_KillUninstall(const ProtectedFolderSet*)
 {
     Record("KillUninstall", "");
     return UNINST_OK;
