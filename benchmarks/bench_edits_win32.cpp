@@ -215,12 +215,9 @@ int LayoutPlain(int n, const std::string& folder)
 
 int RemoveFolders(int n, const std::string& folder)
 {
-    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
-    Uninstall_CreateCancelLock();
     UninstPkg root;
-    memset(&root, 0, sizeof root);
     const double start = BenchNow();
-    int code = UninstPkg_Load(&root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr);
+    const int code = BenchLoadTree(&root, folder, false);
     UninstPkg_SetRemoveFlags(&root, 1);
     UninstPkg_RemoveFolders(&root);
     const double end = BenchNow();

@@ -192,14 +192,9 @@ int LayoutOnePackage(int files, const std::string& folder)
 
 int LoadBoth(int files, const std::string& folder)
 {
-    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
-    Uninstall_CreateCancelLock();
     UninstPkg root;
-    memset(&root, 0, sizeof root);
     const double start = BenchNow();
-    int code = UninstPkg_Load(&root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr);
-    if (code == UNINST_OK)
-        code = UninstPkg_Load(&root, "Overall", (folder + "\\previous.inf").c_str(), nullptr);
+    const int code = BenchLoadTree(&root, folder, true);
     const double end = BenchNow();
     const uint32_t loaded = UninstPkg_GetTotalFiles(&root);
     UninstPkg_SetEmpty(&root);

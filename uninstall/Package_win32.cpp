@@ -41,17 +41,6 @@ bool MayLoadSubPackage(const TreeLoad* load, const char* name)
         !IsOnPathFromRoot(load, name);
 }
 
-// The sub-packages present before a load, by name: a second data file that lists
-// thousands of siblings then merges each with one lookup instead of a scan of them all.
-bool IndexChildren(const UninstPkg* children, uint32_t count, UninstHashIndex* index)
-{
-    if (!UninstHashIndex_Init(index, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        UninstHashIndex_Add(index, UninstText_HashNoCase(children[i].name, 0), i);
-    return true;
-}
-
 // The first of the indexed sub-packages with the name, as a scan in list order finds it.
 UninstPkg* FindChild(UninstPkg* children, const UninstHashIndex* index, const char* name)
 {
@@ -78,8 +67,10 @@ int LoadChildren(UninstPkg* package, const char* dataFile, uint32_t* progressCou
         return UNINST_ERR_NO_MEMORY;
     }
     const uint32_t promised = UninstPkg_SplitPackageList(list, names);
+    // By name, so that a second data file that lists thousands of siblings merges each
+    // with one lookup instead of a scan of them all.
     UninstHashIndex presentByName;
-    if (!IndexChildren(package->children, present, &presentByName)) {
+    if (!UninstHashIndex_OfTexts(&presentByName, package->children, present, &UninstPkg::name)) {
         free(names);
         free(list);
         return UNINST_ERR_NO_MEMORY;

@@ -152,16 +152,6 @@ void AdvanceProgress(uint32_t* progressCounter)
     UninstProgress_Set(*progressCounter);
 }
 
-// The index of the records present before a load, by path, to skip duplicates.
-bool IndexPresentFiles(const UninstFile* files, uint32_t count, UninstHashIndex* index)
-{
-    if (!UninstHashIndex_Init(index, count))
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        UninstHashIndex_Add(index, UninstText_HashNoCase(files[i].path, 0), i);
-    return true;
-}
-
 bool IsPresentAlready(const UninstFile* files, const UninstHashIndex* index, const char* path)
 {
     const uint32_t hash = UninstText_HashNoCase(path, 0);
@@ -223,7 +213,8 @@ int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* sect
         return UNINST_OK;
 
     UninstHashIndex presentIndex;
-    if (!IndexPresentFiles(*files, present, &presentIndex))
+    // By path, to skip the duplicates of records present before this load.
+    if (!UninstHashIndex_OfTexts(&presentIndex, *files, present, &UninstFile::path))
         return UNINST_ERR_NO_MEMORY;
     UninstProgress_Begin();
     uint32_t capacity = present;

@@ -49,3 +49,16 @@ void UninstHashIndex_Add(UninstHashIndex* index, uint32_t hash, uint32_t record)
 // gives the next record number, or UINT32_MAX when there is none left.
 uint32_t UninstHashIndex_Next(const UninstHashIndex* index, uint32_t hash, uint32_t* cursor);
 void UninstHashIndex_Free(UninstHashIndex* index);
+
+// The first count records indexed by one of their text fields, without regard to case;
+// 0 when memory runs out.
+template<typename Record, size_t Size>
+inline int UninstHashIndex_OfTexts(UninstHashIndex* index, const Record* records, uint32_t count,
+                                   char (Record::*text)[Size])
+{
+    if (!UninstHashIndex_Init(index, count))
+        return 0;
+    for (uint32_t i = 0; i < count; ++i)
+        UninstHashIndex_Add(index, UninstText_HashNoCase(records[i].*text, 0), i);
+    return 1;
+}
