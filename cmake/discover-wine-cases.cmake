@@ -13,6 +13,8 @@
 #   dm_shared      a regular expression over "Suite.Case": cases that share state of the
 #                  machine and so never run at the same time as one another ("" for none)
 #   dm_lock        the resource lock those cases hold
+#   dm_in_order    ON: each case waits for the one listed before it, so that the cases
+#                  run in the program's own order, as they would in one process
 #   dm_cases_file  where the list of tests is kept
 #   dm_registration  the include file itself
 
@@ -45,6 +47,7 @@ function(dm_discover_cases)
   string(REPLACE "\n" ";" lines "${output}")
   set(script "")
   set(suite "")
+  set(previous "")
   set(count 0)
   foreach(line IN LISTS lines)
     # A parameterised case carries its parameter after " # "; the filter takes the name.
@@ -58,6 +61,11 @@ function(dm_discover_cases)
              "add_test([==[${test}]==] \"${dm_emulator}\" \"${dm_exe}\""
              " [==[--gtest_filter=${case}]==])\n"
              "set_tests_properties([==[${test}]==] PROPERTIES ${dm_properties})\n")
+      if(dm_in_order AND previous)
+        string(APPEND script
+               "set_tests_properties([==[${test}]==] PROPERTIES DEPENDS [==[${previous}]==])\n")
+      endif()
+      set(previous "${test}")
       if(dm_shared AND case MATCHES "${dm_shared}")
         string(APPEND script
                "set_tests_properties([==[${test}]==] PROPERTIES RESOURCE_LOCK ${dm_lock})\n")

@@ -66,7 +66,8 @@ endfunction()
 # A Win32 GoogleTest executable whose cases CTest runs one by one under Wine, each in a
 # process of its own, so that every case shows its time and cases run side by side.
 # SERIAL: the cases share what is the whole machine's (the foreground, the screen, the
-# session), so each runs alone, apart from every other test.  SHARED FILTER (a GoogleTest
+# session), so each runs alone, apart from every other test, and in the program's own
+# order: what one case leaves in the session, the next one meets, as in one process.  SHARED FILTER (a GoogleTest
 # filter): those cases share state of the prefix with one another and never run at the
 # same time, but beside other tests.  FIXTURES_REQUIRED names a ctest fixture that every
 # case needs; TIMEOUT is each case's limit in seconds (300 unless given).  Further runs of the same executable with another Unix locale (Wine takes
@@ -90,7 +91,8 @@ function(dm_wine_test name)
     string(APPEND properties " FIXTURES_REQUIRED ${T_FIXTURES_REQUIRED}")
   endif()
   set_target_properties(${name} PROPERTIES DM_CASE_PROPERTIES "${properties}"
-                                           DM_SHARED_CASES "${T_SHARED}")
+                                           DM_SHARED_CASES "${T_SHARED}"
+                                           DM_CASES_IN_ORDER "${T_SERIAL}")
   dm_wine_cases(${name} "" "" "LABELS wine")
 endfunction()
 
@@ -126,6 +128,7 @@ endfunction()
 function(dm_wine_cases name run filter properties)
   get_target_property(base ${name} DM_CASE_PROPERTIES)
   get_target_property(shared ${name} DM_SHARED_CASES)
+  get_target_property(in_order ${name} DM_CASES_IN_ORDER)
   dm_filter_regex("${shared}" shared_regex)
   set(prefix "${name}.")
   set(file_base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
@@ -142,6 +145,7 @@ set(dm_filter [==[${filter}]==])
 set(dm_properties [==[${base} ${properties}]==])
 set(dm_shared [==[${shared_regex}]==])
 set(dm_lock [==[${name}-shared]==])
+set(dm_in_order ${in_order})
 set(dm_cases_file [==[${file_base}-cases.cmake]==])
 set(dm_registration [==[${registration}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/discover-wine-cases.cmake]==])
