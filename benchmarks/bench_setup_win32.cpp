@@ -12,40 +12,11 @@
 
 #include "bench_harness_win32.h"
 #include "test_process_win32.h"
+#include "test_scratch_win32.h"
 
 namespace {
 
 const DWORD kFileSize = 64 * 1024;
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return written == text.size();
-}
-
-void RemoveAll(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveAll(folder + "\\" + name);
-            else
-                DeleteFileA((folder + "\\" + name).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 
 // Seconds that setup.exe /S takes from its start to its exit; negative when it failed.
 double TimeSetup(const std::string& media, const std::string& destination)
@@ -109,18 +80,18 @@ int main(int argc, char** argv)
         const std::string block(kFileSize, 'x');
         for (int f = 0; f < n; ++f) {
             names.push_back("f" + std::to_string(f) + ".dat");
-            WriteText(many + "\\" + names.back(), block);
+            WriteWholeFile(many + "\\" + names.back(), block);
             description += "File" + std::to_string(f + 1) + "=N,N,N," + names.back() + ",Base\\" +
                 names.back() + "\r\n";
         }
-        WriteText(many + "\\packages.ini", description);
+        WriteWholeFile(many + "\\packages.ini", description);
         char what[64];
         snprintf(what, sizeof what, "%d files of 64 KB", n);
         PrintRow(what, TimeSetup(many, work + "\\dest-" + argv[i]),
                  TimeCopies(many, names, work + "\\floor-" + argv[i]));
-        RemoveAll(many);
-        RemoveAll(work + "\\dest-" + argv[i]);
-        RemoveAll(work + "\\floor-" + argv[i]);
+        ScratchFolder::RemoveAll(many);
+        ScratchFolder::RemoveAll(work + "\\dest-" + argv[i]);
+        ScratchFolder::RemoveAll(work + "\\floor-" + argv[i]);
     }
     printf("setup: the whole program from start to exit (description, copies, journal,\n"
            "data files, registration); floor: CopyFileA alone over the same files\n");

@@ -61,7 +61,10 @@ wine_sandbox_start() {
   wine_sandbox_start_xvfb "$dir/xvfb.log" || return 1
 
   rm -rf "$WINEPREFIX" "$HOME" "$dir/scratch-drive"
-  mkdir -p "$HOME"/{Desktop,Documents,Downloads,Music,Pictures,Videos,Templates}
+  mkdir -p "$HOME"/{Desktop,Documents,Downloads,Music,Pictures,Videos,Templates} "$HOME/.config"
+  # Without a named videos folder Wine links My Videos to the home itself, and every
+  # other shell folder is then reached a second time below it.
+  printf 'XDG_VIDEOS_DIR="$HOME/Videos"\n' >"$HOME/.config/user-dirs.dirs"
   echo "wine-sandbox: creating prefix $WINEPREFIX"
   if ! wineboot -i >"$dir/wineboot.log" 2>&1; then
     cat "$dir/wineboot.log" >&2

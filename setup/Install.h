@@ -50,6 +50,9 @@ bool Setup_MeasurePayload(PackageDescription* description, const std::string& me
 // SETUP_FAILED (everything taken back; error names what failed).
 int Setup_Install(const InstallRequest& request, std::string* error);
 
+// Reads a whole INI file (the package description, a data file); false when it cannot.
+bool Setup_ReadIniFile(const std::string& path, IniDoc* doc);
+
 // The folder's full form without a trailing backslash; false when it is no valid
 // absolute path or does not fit.
 bool Setup_FullFolder(const std::string& folder, std::string* full);

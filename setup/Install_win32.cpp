@@ -20,7 +20,6 @@ namespace {
 const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char kDesktopKey[] = "Control Panel\\Desktop";
-const char kPackageFile[] = "packages.ini";
 const DWORD kCopyBlock = 64 * 1024;
 
 enum StepResult { STEP_OK, STEP_CANCELLED, STEP_FAILED };
@@ -684,9 +683,8 @@ StepResult UseAsScreenSaver(Run& run, const SetupPkg& package, const SetupFile& 
     return STEP_OK;
 }
 
-StepResult InstallPackage(Run& run, const SetupPkg& package, const std::string& parent)
+StepResult InstallPackage(Run& run, const SetupPkg& package)
 {
-    DataFile_AddPackage(run.record, parent, package.section, package.name, package.description);
     for (const SetupFolder& folder : package.folders) {
         StepResult result = InstallFolder(run, package, folder);
         if (result != STEP_OK)
@@ -737,23 +735,6 @@ StepResult Register(Run& run)
     return STEP_OK;
 }
 
-bool ReadDoc(const std::string& path, IniDoc* doc)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = GetFileSize(file, nullptr);
-    std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
-    DWORD got = 0;
-    bool ok = size != INVALID_FILE_SIZE &&
-        (size == 0 || ReadFile(file, &text[0], size, &got, nullptr)) && got == size;
-    CloseHandle(file);
-    if (ok)
-        *doc = IniDoc_Parse(text.data(), text.size());
-    return ok;
-}
-
 // "uninstall.inf" gets this run's packages: added to it with /A; otherwise it lists this
 // run alone, and what it listed before moves on to "previous.inf", so that a complete
 // uninstall still reaches the earlier installation's items.
@@ -776,6 +757,24 @@ StepResult WriteDataFiles(Run& run, bool hadCurrent, const IniDoc& current, cons
     return STEP_OK;
 }
 
+std::string ParentSection(const InstallRequest& request, int index)
+{
+    const int parent = request.packages[index].parent;
+    return parent < 0 ? "Overall" : request.packages[parent].package->section;
+}
+
+// Names the package in its parent's list and the parent in its own, up to "Overall": a
+// package added to an installation may hang below one installed before.
+void ListWithAncestors(Run& run, int index)
+{
+    const InstallRequest& request = *run.request;
+    if (request.packages[index].parent >= 0)
+        ListWithAncestors(run, request.packages[index].parent);
+    const SetupPkg& package = *request.packages[index].package;
+    DataFile_AddPackage(run.record, ParentSection(request, index), package.section, package.name,
+                        package.description);
+}
+
 StepResult RunInstall(Run& run)
 {
     const InstallRequest& request = *run.request;
@@ -783,9 +782,18 @@ StepResult RunInstall(Run& run)
     const std::string previousInf = run.folders.base + "\\previous.inf";
     IniDoc current;
     IniDoc previous;
-    const bool hadCurrent = ReadDoc(uninstallInf, &current);
-    ReadDoc(previousInf, &previous);
+    const bool hadCurrent = Setup_ReadIniFile(uninstallInf, &current);
+    Setup_ReadIniFile(previousInf, &previous);
     run.recorded = DataFile_FilePaths(current, run.folders);
+    // The registration's size counts the packages installed before as well.
+    if (request.add) {
+        for (const std::string& section : DataFile_PackageSections(current)) {
+            for (const PackageRef& ref : request.packages) {
+                if (SameName(ref.package->section, section))
+                    run.installedBytes += SetupPkg_OwnSize(*ref.package);
+            }
+        }
+    }
     for (const std::string& path : DataFile_FilePaths(previous, run.folders))
         run.recorded.push_back(path);
 
@@ -801,10 +809,8 @@ StepResult RunInstall(Run& run)
     for (size_t i = 0; i < request.packages.size(); ++i) {
         if (!request.chosen[i])
             continue;
-        const PackageRef& ref = request.packages[i];
-        const std::string parent =
-            ref.parent < 0 ? "Overall" : request.packages[ref.parent].package->section;
-        StepResult result = InstallPackage(run, *ref.package, parent);
+        ListWithAncestors(run, static_cast<int>(i));
+        StepResult result = InstallPackage(run, *request.packages[i].package);
         if (result != STEP_OK)
             return result;
     }
@@ -831,6 +837,23 @@ bool KnownFolder(bool system, std::string* out)
 }
 
 }  // namespace
+
+bool Setup_ReadIniFile(const std::string& path, IniDoc* doc)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD size = GetFileSize(file, nullptr);
+    std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
+    DWORD got = 0;
+    bool ok = size != INVALID_FILE_SIZE &&
+        (size == 0 || ReadFile(file, &text[0], size, &got, nullptr)) && got == size;
+    CloseHandle(file);
+    if (ok)
+        *doc = IniDoc_Parse(text.data(), text.size());
+    return ok;
+}
 
 bool Setup_FullFolder(const std::string& folder, std::string* full)
 {
@@ -884,7 +907,7 @@ void Setup_FindInstalled(const std::string& folder, const std::vector<PackageRef
     std::vector<std::string> sections;
     for (const char* name : {"uninstall.inf", "previous.inf"}) {
         IniDoc doc;
-        if (ReadDoc(folder + "\\" + name, &doc)) {
+        if (Setup_ReadIniFile(folder + "\\" + name, &doc)) {
             for (const std::string& section : DataFile_PackageSections(doc))
                 sections.push_back(section);
         }

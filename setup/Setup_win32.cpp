@@ -21,24 +21,12 @@ const char kPackageFile[] = "packages.ini";
 
 bool ReadDescription(const std::string& media, PackageDescription* description, std::string* error)
 {
-    const std::string path = media + "\\" + kPackageFile;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = std::string("no ") + kPackageFile;
-        return false;
-    }
-    DWORD size = GetFileSize(file, nullptr);
-    std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
-    DWORD got = 0;
-    bool ok = size != INVALID_FILE_SIZE &&
-        (size == 0 || ReadFile(file, &text[0], size, &got, nullptr)) && got == size;
-    CloseHandle(file);
-    if (!ok) {
+    IniDoc doc;
+    if (!Setup_ReadIniFile(media + "\\" + kPackageFile, &doc)) {
         *error = std::string("cannot read ") + kPackageFile;
         return false;
     }
-    return PackageDescription_Parse(IniDoc_Parse(text.data(), text.size()), description, error) &&
+    return PackageDescription_Parse(doc, description, error) &&
         Setup_MeasurePayload(description, media, error);
 }
 

@@ -1,5 +1,7 @@
 #include "setup_e2e_win32.h"
 
+#include "test_scratch_win32.h"
+
 #include <shlobj.h>
 
 #include "dmlib_win32.h"
@@ -35,31 +37,6 @@ std::string ScreenshotPath(const std::string& name)
     CreateDirectoryA("T:\\screenshots", nullptr);
     CreateDirectoryA("T:\\screenshots\\setup", nullptr);
     return "T:\\screenshots\\setup\\" + name + ".png";
-}
-
-std::string ReadFileText(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string text(GetFileSize(file, nullptr), '\0');
-    DWORD got = 0;
-    if (!text.empty())
-        ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr);
-    CloseHandle(file);
-    return text.substr(0, got);
-}
-
-bool WriteFileText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return written == text.size();
 }
 
 bool FileExists(const std::string& path)
@@ -114,7 +91,7 @@ void LayOutMedia(const std::string& folder, const std::string& description,
         ASSERT_TRUE(
             CopyFileA((Media() + "\\" + name).c_str(), (folder + "\\" + name).c_str(), FALSE))
             << name;
-    ASSERT_TRUE(WriteFileText(folder + "\\packages.ini", description));
+    ASSERT_TRUE(WriteWholeFile(folder + "\\packages.ini", description));
 }
 
 SetupRun::SetupRun(const std::string& media, const std::string& arguments)

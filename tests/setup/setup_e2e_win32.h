@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_process_win32.h"
+#include "test_scratch_win32.h"
 #include "uidriver_win32.h"
 
 namespace setup_e2e {
@@ -20,8 +21,6 @@ std::string Media();
 std::string DefaultFolder();
 std::string SystemFile(const std::string& name);
 std::string ScreenshotPath(const std::string& name);
-std::string ReadFileText(const std::string& path);
-bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 std::string RegistryString(HKEY root, const std::string& subKey, const std::string& name);
 bool RegistryDword(HKEY root, const std::string& subKey, const std::string& name, DWORD* value);

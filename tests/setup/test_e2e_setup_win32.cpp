@@ -263,11 +263,11 @@ void LayOutManyFilesMedia(const std::string& media)
     LayOutMedia(media, "", {"uninstall.exe"});
     for (int i = 0; i < kManyFiles; ++i) {
         const std::string name = "f" + std::to_string(i) + ".dat";
-        ASSERT_TRUE(WriteFileText(media + "\\" + name, name));
+        ASSERT_TRUE(WriteWholeFile(media + "\\" + name, name));
         description +=
             "File" + std::to_string(i + 2) + "=N,N,N," + name + ",Base\\Data\\" + name + "\r\n";
     }
-    ASSERT_TRUE(WriteFileText(media + "\\packages.ini", description));
+    ASSERT_TRUE(WriteWholeFile(media + "\\packages.ini", description));
 }
 
 int CountFiles(const std::string& folder)
@@ -292,7 +292,7 @@ TEST(SetupCancel, ACancelWhileCopyingPutsBackWhatWasThereAndTakesTheRestAway)
     const std::string folder = "C:\\e2e cancel\\Duskmere";
     CreateDirectoryA("C:\\e2e cancel", nullptr);
     CreateDirectoryA(folder.c_str(), nullptr);
-    ASSERT_TRUE(WriteFileText(folder + "\\uninstall.exe", "earlier"));
+    ASSERT_TRUE(WriteWholeFile(folder + "\\uninstall.exe", "earlier"));
     PrefixSnapshot before = PrefixSnapshot::Take();
 
     SetupRun setup(media, "/D \"" + folder + "\"");
@@ -328,7 +328,7 @@ TEST(SetupCancel, ACancelWhileCopyingPutsBackWhatWasThereAndTakesTheRestAway)
     AnswerBox(setup.id(), IDOK, 60000);  // nothing has been changed
     EXPECT_EQ(1602u, setup.ExitCode());
 
-    EXPECT_EQ("earlier", ReadFileText(folder + "\\uninstall.exe"));
+    EXPECT_EQ("earlier", ReadWholeFile(folder + "\\uninstall.exe"));
     EXPECT_EQ("", ScreenSaver());
     EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\system.ini"}));
 }
@@ -365,9 +365,9 @@ TEST(SetupUpgrade, AnEarlierInstallationStaysReachableAndGoesWithTheCompleteUnin
         ASSERT_EQ(0u, upgrade.ExitCode());
     }
     ExpectInstalled(folder, true);
-    const std::string previous = ReadFileText(folder + "\\previous.inf");
+    const std::string previous = ReadWholeFile(folder + "\\previous.inf");
     EXPECT_NE(std::string::npos, previous.find("[Legacy]")) << previous;
-    EXPECT_EQ(std::string::npos, ReadFileText(folder + "\\uninstall.inf").find("[Legacy]"));
+    EXPECT_EQ(std::string::npos, ReadWholeFile(folder + "\\uninstall.inf").find("[Legacy]"));
     // Both installations list the shared file; the suite is one user of it.
     EXPECT_EQ(1u, SharedCount(SystemFile("relic16.dll")));
 
@@ -401,6 +401,75 @@ TEST(SetupLocalised, InstallsIntoAFolderWithBlanksPercentAndAccents)
     // Setup made the folder that holds the program folder as well; the uninstaller
     // removes the program folder last of all, by its batch, so that one stays, empty.
     EXPECT_EQ("", Unexplained(before, {"? C:\\Dossier 100% \xE9t\xE9"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A failure halfway (a destination that a folder of the same name takes) takes back what
+// the run had done by then.
+TEST(SetupFailure, AFailureHalfwayTakesBackWhatTheRunDid)
+{
+    const std::string media = "C:\\e2e-media-failing";
+    LayOutMedia(
+        media,
+        "[Overall]\r\nName=Duskmere\r\nPackages=Core\r\n[Core]\r\nFileCount=3\r\n"
+        "File1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n"
+        "File2=N,N,Y,relic16.dll,System\\relic16.dll\r\n"
+        "File3=N,N,N,Towerlight.dm,Base\\Towerlight.dm\r\n"
+        "SystemEditCount=1\r\n"
+        "SystemEdit1=N,N,N,RegKey,,HKEY_LOCAL_MACHINE\\Software\\Duskmere,InstallDir,Base\r\n",
+        {"uninstall.exe", "relic16.dll", "Towerlight.dm"});
+    const std::string folder = "C:\\e2e failing\\Duskmere";
+    CreateDirectoryA("C:\\e2e failing", nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Towerlight.dm").c_str(), nullptr);
+    PrefixSnapshot before = PrefixSnapshot::Take();
+
+    SetupRun setup(media, "/S /D \"" + folder + "\"");
+    EXPECT_EQ(1603u, setup.ExitCode());
+    EXPECT_FALSE(FileExists(folder + "\\uninstall.exe"));
+    EXPECT_EQ(0u, SharedCount(SystemFile("relic16.dll")));
+    EXPECT_EQ("", Unexplained(before));
+}
+
+}  // namespace
+
+namespace {
+
+const char kNestedDescription[] =
+    "[Overall]\r\nName=Duskmere\r\nPackages=Core,Display\r\n"
+    "[Core]\r\nRequired=yes\r\nFileCount=1\r\nFile1=N,N,N,uninstall.exe,Base\\uninstall.exe\r\n"
+    "[Display]\r\nName=Display modules\r\nPackages=Towerlight,Second\r\n"
+    "[Towerlight]\r\nFileCount=1\r\nFile1=N,N,N,Towerlight.dm,Base\\Towerlight.dm\r\n"
+    "[Second]\r\nFileCount=1\r\nFile1=N,N,N,Towerlight.dm,Base\\Modules\\Second.dm\r\n";
+
+// Adding a package below one installed before: the data file reaches it through the
+// installed parent, so the complete uninstall takes it too.
+TEST(SetupAdd, APackageAddedBelowAnInstalledOneIsReachedByTheUninstaller)
+{
+    const std::string media = "C:\\e2e-media-nested";
+    LayOutMedia(media, kNestedDescription, {"uninstall.exe", "Towerlight.dm"});
+    const std::string folder = "C:\\e2e nested";
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun setup(media, "/S /D \"" + folder + "\" /P Towerlight");
+        ASSERT_EQ(0u, setup.ExitCode());
+    }
+    EXPECT_FALSE(FileExists(folder + "\\Modules\\Second.dm"));
+    {
+        SetupRun add(media, "/S /A \"" + folder + "\" /P Second");
+        ASSERT_EQ(0u, add.ExitCode());
+    }
+    EXPECT_TRUE(FileExists(folder + "\\Modules\\Second.dm"));
+    char packages[256];
+    GetPrivateProfileStringA("Display", "Packages", "", packages, sizeof packages,
+                             (folder + "\\uninstall.inf").c_str());
+    EXPECT_STREQ("Towerlight,Second", packages);
+
+    UninstallCompletely(folder);
+    EXPECT_EQ("", Unexplained(before));
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ const char* const kVolatileChanges[] = {
     "+ HKCU\\Software\\Wine\\Fonts\\External Fonts\\*",
     "+ HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts|*",
     "+ HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Fonts|*",
+    // Wine's shell records where the users' profiles are the first time a program asks
+    // for one of the folders it knows.
+    "+ HKLM\\Software\\Microsoft\\Windows\\CurrentVersion|Users",
     // Wine keeps there the settings a program changed for the session only.
     "? HKCU\\Software\\Wine\\Temporary System Parameters\\*",
     // Wine records its display driver under a new id each time a session's desktop
