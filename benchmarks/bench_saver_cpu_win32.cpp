@@ -20,12 +20,6 @@ namespace {
 
 const char kSaverKey[] = "Software\\Duskmere\\Saver";
 
-HWND FindSaverWindow(DWORD processId)
-{
-    const UiWindowQuery query = {"WindowsScreenSaverClass", nullptr, processId, 0, 0};
-    return Ui_FindTopWindow(&query, 15000);
-}
-
 // One run at the given rate; false when the saver could not be run.
 bool Measure(const char* saver, DWORD steps, int seconds)
 {
@@ -37,7 +31,8 @@ bool Measure(const char* saver, DWORD steps, int seconds)
         fprintf(stderr, "bench_saver_cpu: cannot start %s (error %lu)\n", saver, GetLastError());
         return false;
     }
-    HWND window = FindSaverWindow(process.id());
+    UiWindowQuery query = {"WindowsScreenSaverClass", nullptr, process.id(), 0, 0};
+    HWND window = Ui_FindTopWindow(&query, 15000);
     bool ok = window != nullptr;
     if (ok) {
         Sleep(1000);  // past the start-up and the first frames

@@ -133,6 +133,15 @@ void IniFile_FreeSectionList(IniSectionList** listRef);
 IniFileEntry* IniFileEntry_Create(const char* key, const char* value);
 void IniFileEntry_SetEmpty(IniFileEntry* entry);
 
+// The file text of an INI file with the value of the occurrence-th (zero-based) line of
+// key in section replaced by value, or that line deleted with its line break when value
+// is null; every other byte stays.  Section and key match without regard to case;
+// comment lines, lines without "=" and other sections are never counted.  A new heap
+// text (released with free) of *newLength bytes, or null when there is no such line or
+// memory ran out.
+char* IniText_SetKeyLine(const char* text, size_t textLength, const char* section, const char* key,
+                         unsigned occurrence, const char* value, size_t* newLength);
+
 // ---------------------------------------------------------------------------------
 // Replace and delete at restart (rfor)
 

@@ -23,7 +23,13 @@ void Focus(const Player* player)
         DeleteObject(clip);
 }
 
-// The corner where the line goes, in the window's client coordinates.
+void Clear(const Player* player, const RECT& area)
+{
+    Focus(player);
+    FillRect(player->dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// The corner of the player's area where the line goes.
 RECT LineRect(const Player* player)
 {
     RECT rect = {0, 0, 0, 0};
@@ -56,10 +62,8 @@ void DrawLine(const Player* player)
 
 void SetLine(Player* player, const char* text)
 {
-    if (player->dc && player->line[0]) {
-        RECT old = LineRect(player);
-        FillRect(player->dc, &old, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    }
+    if (player->dc && player->line[0])
+        Clear(player, LineRect(player));
     lstrcpynA(player->line, text, sizeof player->line);
     SetWindowTextA(player->window, text[0] ? text : szName);
     DrawLine(player);
@@ -121,12 +125,6 @@ bool PrepareWindow(Player* player, HWND window, const RECT& area)
     player->height = area.bottom > area.top ? area.bottom - area.top : 1;
     player->dc = GetDC(window);
     return player->dc != nullptr;
-}
-
-void Clear(const Player* player, const RECT& area)
-{
-    Focus(player);
-    FillRect(player->dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 // Ends what plays and gives back the module, leaving the window black and the line.

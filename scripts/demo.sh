@@ -5,6 +5,8 @@
 #   - the module as the saver host loads it under Wine: its controls and about text, and
 #     a PNG of what it drew;
 #   - with a display (DISPLAY set), the module playing in a window for a few seconds;
+#   - the screen saver's settings dialog (English, German) with its live preview, and its
+#     full screen, as pictures in dist/screenshots/saver/;
 #   - the suite installed from dist/media by setup.exe, its pages worked without a person,
 #     components added and removed through the uninstaller and everything taken off
 #     again, with a screenshot of each page in dist/screenshots/setup/;
@@ -43,6 +45,9 @@ if [ -n "$user_display" ]; then
   DISPLAY=$user_display wine 'T:\saverhost.exe' 'T:\Towerlight.dm' --play --seconds 6 ||
     echo "demo: could not open a window on $user_display"
 fi
+echo "== demo: Duskmere.scr: its settings dialog and its full screen"
+bash "$root/scripts/saver-demo.sh" "$dist/screenshots/saver"
+
 echo "== demo: setup.exe installs the suite from dist/media; the uninstaller takes it off"
 bash "$root/scripts/setup-demo.sh" "$dist/screenshots/setup"
 
@@ -51,4 +56,4 @@ bash "$root/scripts/sample-install.sh" --demo "$dist/screenshots"
 
 echo "== demo: pictures in dist/: skyline-preview.png, skyline-preview.gif, skyline-saverhost.png"
 echo "== demo: the uninstaller's dialogs on its way in dist/screenshots/, setup's pages in"
-echo "   dist/screenshots/setup/"
+echo "   dist/screenshots/setup/, the saver's settings and full screen in dist/screenshots/saver/"

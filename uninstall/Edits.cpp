@@ -346,7 +346,7 @@ int SystemEdit_ParseEntry(char* line, SystemEdit* edit)
                             file,     edit->section, edit->key,  edit->value};
     const int sizes[] = {FLAG_SIZE, FLAG_SIZE, FLAG_SIZE, KIND_SIZE,
                          TEXT_SIZE, TEXT_SIZE, TEXT_SIZE, TEXT_SIZE};
-    if (!ParseDelimitedString(line, ',', 8, fields, sizes))
+    if (!ParseDelimitedString(line, ',', SYSTEM_EDIT_FIELDS, fields, sizes))
         return SYSTEM_EDIT_MALFORMED;
     edit->kind = SystemEdit_GetKind(kind);
     if (edit->kind == SystemEdit_Invalid)

@@ -15,8 +15,9 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Loading
 
-// Entry index + 1 of section into edit; *keep is cleared for an entry whose line or INI
-// file name does not fit, since a cut one names another file or key.
+// Entry index + 1 of section into edit; *keep is cleared for an entry whose needed fields
+// or INI file name do not fit, since a cut one names another file or key.  Text after the
+// last field's own comma may be cut: it is not read anyway.
 int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile, uint32_t index,
                     bool* keep)
 {
@@ -24,14 +25,15 @@ int SystemEdit_Load(SystemEdit* edit, const char* section, const char* dataFile,
     const int length =
         UninstData_ReadEntry(dataFile, section, "SystemEdit", index, line, sizeof line);
     *keep = false;
-    if (length >= SYSTEM_EDIT_TEXT_SIZE)
-        return UNINST_OK;
+    // A cut line still names its edit when the last field's own comma came before the cut.
+    const bool valueWasCut =
+        length >= SYSTEM_EDIT_TEXT_SIZE && CountCharInString(line, ',') < SYSTEM_EDIT_FIELDS;
     const int parsed = length == 0 ? SYSTEM_EDIT_MALFORMED : SystemEdit_ParseEntry(line, edit);
     if (parsed == SYSTEM_EDIT_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_SYSTEM_EDIT, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    *keep = parsed == SYSTEM_EDIT_PARSED;
+    *keep = parsed == SYSTEM_EDIT_PARSED && !valueWasCut;
     return UNINST_OK;
 }
 
@@ -87,40 +89,154 @@ bool NamesIniKey(const SystemEdit* edit)
     return edit->file[0] != '\0' && NamesIniLine(edit);
 }
 
-// Undoes one edit in the section list; true when the list changed.
-bool UndoIniEditInList(IniSectionList* list, const SystemEdit* edit)
+// The file's bytes whole, with a terminator after them; null when it cannot be read.
+char* ReadIniFileText(const char* path, size_t* length)
 {
-    if (!NamesIniLine(edit))
-        return false;
-    char word[SYSTEM_EDIT_TEXT_SIZE];
-    GetWordToRemove(edit, word, sizeof word);
-    IniFileEntry* entry = IniFile_FindEntry(list, edit->key, word, edit->anyValue);
-    if (!entry)
-        return false;
-    if (edit->removeLine)
-        IniFile_RemoveEntry(list, &entry);
-    else
-        IniFile_RemoveOneValue(list, entry, word);
-    return true;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD size = GetFileSize(file, nullptr);
+    char* text = size == INVALID_FILE_SIZE ? nullptr : static_cast<char*>(malloc(size + 1));
+    DWORD read = 0;
+    if (text && (!ReadFile(file, text, size, &read, nullptr) || read != size)) {
+        free(text);
+        text = nullptr;
+    }
+    CloseHandle(file);
+    if (text) {
+        text[size] = '\0';
+        *length = size;
+    }
+    return text;
 }
 
-// A run of edits of one section of "win.ini" or "system.ini": the section is read and
-// written once for all of them, which ends as the edits one by one would.
+bool WriteIniFileText(const char* path, const char* text, size_t length)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) && written == length;
+    CloseHandle(file);
+    return ok != FALSE;
+}
+
+// A later line of a repeated key, which the profile functions cannot address, edited in
+// the file's text.  Only a file holds a repeated key: a section that the platform keeps
+// in the registry holds each key once.
+void WriteLaterKeyLine(const char* fileName, const char* section, const char* key,
+                       unsigned occurrence, const char* value)
+{
+    char path[DM_MAX_PATH];
+    UINT length = GetWindowsDirectoryA(path, sizeof path);
+    if (length == 0 || length + 1 + lstrlenA(fileName) >= sizeof path)
+        return;
+    lstrcatA(path, "\\");
+    lstrcatA(path, fileName);
+    // What the profile functions hold of the file reaches it first, and is read anew after.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName);
+    size_t textLength = 0;
+    char* text = ReadIniFileText(path, &textLength);
+    size_t editedLength = 0;
+    char* edited = text
+        ? IniText_SetKeyLine(text, textLength, section, key, occurrence, value, &editedLength)
+        : nullptr;
+    if (edited)
+        WriteIniFileText(path, edited, editedLength);
+    free(edited);
+    free(text);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName);
+}
+
+// The one key write of an edit: the value of the occurrence-th line of key, or the
+// line's deletion when value is null.  The first line of a key is the one the profile
+// functions address, and in a section the platform keeps in the registry the key write
+// is what reaches the value; the rest of the section stays as it is.
+void WriteKeyLine(const char* fileName, const char* section, const char* key, unsigned occurrence,
+                  const char* value)
+{
+    if (occurrence == 0)
+        WritePrivateProfileStringA(section, key, value, fileName);
+    else
+        WriteLaterKeyLine(fileName, section, key, occurrence, value);
+}
+
+// How many lines of the same key stand before entry.
+unsigned OccurrenceOf(IniSectionList* list, const IniFileEntry* entry)
+{
+    unsigned before = 0;
+    for (ListNode* node = list->first; node && node != &entry->link; node = node->next) {
+        const IniFileEntry* other = reinterpret_cast<const IniFileEntry*>(node);
+        if (!other->isVerbatim && lstrcmpiA(other->key, entry->key) == 0)
+            ++before;
+    }
+    return before;
+}
+
+bool IsInList(IniSectionList* list, const IniFileEntry* entry)
+{
+    for (ListNode* node = list->first; node; node = node->next) {
+        if (node == &entry->link)
+            return true;
+    }
+    return false;
+}
+
+// The lines of system.ini's [boot] (shell=, drivers=) name the system's own programs
+// beside the suite's: only the recorded word ever goes, never the line.
+bool KeepsItsLines(const SystemEdit* edit)
+{
+    return edit->kind == SystemEdit_SystemIni && lstrcmpiA(edit->section, "boot") == 0;
+}
+
+// Undoes one edit in the file and in the section list that mirrors it; false when the
+// list no longer mirrors the file and must be read again.
+bool UndoIniEditInList(const char* fileName, IniSectionList* list, const SystemEdit* edit)
+{
+    if (!NamesIniLine(edit))
+        return true;
+    char word[SYSTEM_EDIT_TEXT_SIZE];
+    GetWordToRemove(edit, word, sizeof word);
+    const bool keepLine = KeepsItsLines(edit);
+    IniFileEntry* entry = IniFile_FindEntry(list, edit->key, word, keepLine ? 0 : edit->anyValue);
+    if (!entry)
+        return true;
+    char key[SYSTEM_EDIT_TEXT_SIZE];
+    DmText_Copy(key, entry->key, sizeof key);
+    const unsigned occurrence = OccurrenceOf(list, entry);
+    if (edit->removeLine && !keepLine) {
+        WriteKeyLine(fileName, edit->section, key, occurrence, nullptr);
+        IniFile_RemoveEntry(list, &entry);
+        return true;
+    }
+    if (!IniFile_FindValueWord(entry->value, word))
+        return true;
+    IniFile_RemoveOneValue(list, entry, word);
+    if (IsInList(list, entry)) {
+        WriteKeyLine(fileName, edit->section, key, occurrence, entry->value);
+        return true;
+    }
+    // The value held nothing but the word.
+    WriteKeyLine(fileName, edit->section, key, occurrence, keepLine ? "" : nullptr);
+    return !keepLine;
+}
+
+// A run of edits of one section of "win.ini" or "system.ini": the section is read once
+// for all of them, and each edit writes the one line it changes.
 void UndoIniEdits(const SystemEdit* edits, uint32_t count)
 {
     if (edits[0].section[0] == '\0')
         return;
     const char* fileName = IniFileOfKind(edits[0].kind);
     IniSectionList* list = IniFile_ReadSection(fileName, edits[0].section);
-    if (!list)
-        return;
-    bool changed = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (UndoIniEditInList(list, &edits[i]))
-            changed = true;
+    for (uint32_t i = 0; list && i < count; ++i) {
+        if (!UndoIniEditInList(fileName, list, &edits[i])) {
+            IniFile_FreeSectionList(&list);
+            list = IniFile_ReadSection(fileName, edits[0].section);
+        }
     }
-    if (changed)
-        IniFile_WriteSection(fileName, edits[0].section, list);
     IniFile_FreeSectionList(&list);
 }
 

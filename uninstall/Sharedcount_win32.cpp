@@ -27,6 +27,9 @@ struct SharedCounts {
 struct SharedRemoval {
     int depth;
     SharedCounts counts;
+    // The files whose use this removal gave up, by identity: a file named by several
+    // records (under its long and its short name, in both data files) is one use.
+    UninstIdentitySet givenUp;
 };
 SharedRemoval g_shared;
 
@@ -160,22 +163,6 @@ void UpdateSharedCount(const char* valueName, DWORD newCount, bool remove)
     }
 }
 
-// Other installed programs may use a shared file: while the platform counts more than
-// one user, this removal only gives up its own use and the file stays.
-bool ReleaseSharedUse(const char* path)
-{
-    char valueName[DM_MAX_PATH];
-    DWORD count = 0;
-    if (!FindSharedCount(path, valueName, &count))
-        return true;
-    if (count > 1) {
-        UpdateSharedCount(valueName, count - 1, false);
-        return false;
-    }
-    UpdateSharedCount(valueName, 0, true);
-    return true;
-}
-
 void FreeSharedCounts(SharedCounts* shared)
 {
     free(shared->counts);
@@ -195,12 +182,38 @@ void UninstShared_EndRemoval(void)
     if (g_shared.depth == 0 || --g_shared.depth > 0)
         return;
     FreeSharedCounts(&g_shared.counts);
+    UninstIdentitySet_Free(&g_shared.givenUp);
     memset(&g_shared, 0, sizeof g_shared);
 }
 
-int UninstShared_ReleaseUse(const char* path)
+int UninstShared_Judge(const char* path, UninstSharedFile* file)
 {
-    return ReleaseSharedUse(path);
+    memset(file, 0, sizeof *file);
+    DWORD count = 0;
+    if (!FindSharedCount(path, file->valueName, &count))
+        return file->use = UNINST_SHARED_NONE;
+    file->count = count;
+    FolderIdentity identity;
+    if (g_shared.depth > 0 && GetFileIdentity(path, &identity)) {
+        if (UninstIdentitySet_Holds(&g_shared.givenUp, &identity))
+            return file->use = UNINST_SHARED_GIVEN_UP;
+        // Without room to remember it, the use is given up as if a record before had.
+        if (!UninstIdentitySet_Add(&g_shared.givenUp, &identity))
+            return file->use = UNINST_SHARED_GIVEN_UP;
+    }
+    return file->use = count > 1 ? UNINST_SHARED_OTHERS_USE : UNINST_SHARED_LAST_USE;
+}
+
+void UninstShared_GiveUpUse(const UninstSharedFile* file)
+{
+    if (file->use == UNINST_SHARED_OTHERS_USE)
+        UpdateSharedCount(file->valueName, file->count - 1, false);
+}
+
+void UninstShared_FileWent(const UninstSharedFile* file)
+{
+    if (file->use == UNINST_SHARED_LAST_USE)
+        UpdateSharedCount(file->valueName, 0, true);
 }
 
 uint32_t UninstFile_GetSharedCount(const char* path)

@@ -17,21 +17,22 @@ namespace {
 enum { FOLDER_LINE_SIZE = 272 };
 
 // Entry index + 1 of section into folder.  exists stays 0 for a folder that is not
-// there, and for one whose line or path does not fit: a cut path names another folder.
+// there, and for one whose path was cut, by the line's buffer or its own width: a cut
+// path names another folder.  Text after the path's own comma may be cut.
 int UninstDir_Load(UninstDir* folder, uint32_t index, const char* section, const char* dataFile,
                    const char* basePath)
 {
     memset(folder, 0, sizeof *folder);
     char line[FOLDER_LINE_SIZE];
     const int length = UninstData_ReadEntry(dataFile, section, "Folder", index, line, sizeof line);
-    if (length >= FOLDER_LINE_SIZE)
-        return UNINST_OK;
+    // A cut line still names its folder when the path's own comma came before the cut.
+    const bool pathWasCut = length >= FOLDER_LINE_SIZE && CountCharInString(line, ',') < 3;
     const int parsed = length == 0 ? FOLDER_ENTRY_MALFORMED : UninstDir_ParseEntry(line, folder);
     if (parsed == FOLDER_ENTRY_MALFORMED) {
         ErrMsg(ProgDlg_GetHandle(), UNINST_ERR_FOLDER_ENTRY, index, section);
         return UNINST_ALREADY_REPORTED;
     }
-    if (parsed == FOLDER_ENTRY_TOO_LONG ||
+    if (pathWasCut || parsed == FOLDER_ENTRY_TOO_LONG ||
         !Uninstall_InsertTrueBasePath(basePath, folder->path, sizeof folder->path))
         return UNINST_OK;
     folder->exists = IsDir(folder->path) ? 1 : 0;

@@ -40,16 +40,17 @@ void DeleteShortcuts(const char* startMenuFolder, const char* target)
 
 // A read-only file is deleted too: its protection only kept it from being changed by
 // accident.  A file that cannot be deleted stays, quietly.
-void DeleteNow(const char* path)
+bool DeleteNow(const char* path)
 {
     if (DeleteFileA(path))
-        return;
+        return true;
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
         (attributes & FILE_ATTRIBUTE_READONLY)) {
         SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path);
+        return DeleteFileA(path) != FALSE;
     }
+    return false;
 }
 
 }  // namespace
@@ -282,25 +283,46 @@ void UninstFile_EndRemoval(void)
     memset(&g_removal, 0, sizeof g_removal);
 }
 
+namespace {
+
+// Deletes the file now or schedules it for the restart, its shortcuts first; true when
+// it went or will.
+bool DeleteOneFile(const UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded)
+{
+    const char* path = file->path;
+    if (startMenuFolder && startMenuFolder[0] != '\0' && file->deleteShortcuts)
+        DeleteShortcuts(startMenuFolder, path);
+    if (file->deleteAtRestart) {
+        // The restart is needed only when the deletion was in fact left to it; a file
+        // that cannot be scheduled goes now if it can.
+        if (ReplaceFileOnReboot(nullptr, path)) {
+            if (restartNeeded)
+                *restartNeeded = 1;
+            return true;
+        }
+    }
+    return DeleteNow(path);
+}
+
+}  // namespace
+
 int UninstFile_Remove(UninstFile* file, const char* startMenuFolder, uint32_t* restartNeeded,
                       uint32_t* progressCounter)
 {
     const char* path = file->path;
     // A file that a package which stays also lists is still that package's.
-    if (IsFile(path) && !IsKeptByAnotherPackage(path) && UninstShared_ReleaseUse(path)) {
-        if (startMenuFolder && startMenuFolder[0] != '\0' && file->deleteShortcuts)
-            DeleteShortcuts(startMenuFolder, path);
-        if (file->deleteAtRestart) {
-            // The restart is needed only when the deletion was in fact left to it; a
-            // file that cannot be scheduled goes now if it can.
-            if (ReplaceFileOnReboot(nullptr, path)) {
-                if (restartNeeded)
-                    *restartNeeded = 1;
-            } else {
-                DeleteNow(path);
-            }
-        } else {
-            DeleteNow(path);
+    if (IsFile(path) && !IsKeptByAnotherPackage(path)) {
+        UninstSharedFile shared;
+        switch (UninstShared_Judge(path, &shared)) {
+        case UNINST_SHARED_OTHERS_USE:
+            UninstShared_GiveUpUse(&shared);
+            break;
+        case UNINST_SHARED_GIVEN_UP:
+            break;
+        default:
+            if (DeleteOneFile(file, startMenuFolder, restartNeeded))
+                UninstShared_FileWent(&shared);
+            break;
         }
     }
     AdvanceProgress(progressCounter);

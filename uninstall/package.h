@@ -41,6 +41,7 @@ enum SystemEditKind {
 
 enum {
     SYSTEM_EDIT_TEXT_SIZE = 1002,
+    SYSTEM_EDIT_FIELDS = 8,  // the fields of an entry line
 };
 
 // One change the setup program made to an INI file or the registry.
@@ -136,8 +137,8 @@ enum SystemEditParse {
 };
 int SystemEdit_ParseEntry(char* line, SystemEdit* edit);
 uint32_t SystemEdit_Hash(const SystemEdit* edit);
-// 1 when a and b are edits of one section of "win.ini" or of "system.ini", which are
-// read and written once for a run of such edits.
+// 1 when a and b are edits of one section of "win.ini" or of "system.ini", which is
+// read once for a run of such edits.
 int SystemEdit_IsSameIniSection(const SystemEdit* a, const SystemEdit* b);
 // The registry keys that undoing an edit never deletes, neither as a tree nor as an
 // emptied key or parent, whoever they seem to be: a root's direct children and the keys

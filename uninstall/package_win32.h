@@ -98,10 +98,29 @@ uint32_t UninstFile_GetSharedCount(const char* path);
 // nest); outside one every call reads the registry.
 void UninstShared_BeginRemoval(void);
 void UninstShared_EndRemoval(void);
-// Gives up this removal's use of path: 1 when no other program is counted as using it
-// (its count, if any, is gone) so it may be deleted, 0 when its count was lowered and it
-// stays.
-int UninstShared_ReleaseUse(const char* path);
+// This removal's use of a file under the shared-file counts.
+enum UninstSharedUse {
+    UNINST_SHARED_NONE = 0,  // not counted: the file goes as any other
+    // Counted once, for this installation: the file goes, and its count only after it
+    // was deleted or its deletion scheduled; a file that cannot go keeps its count.
+    UNINST_SHARED_LAST_USE = 1,
+    UNINST_SHARED_OTHERS_USE = 2,  // others are counted too: it stays, the count goes down one
+    // A record before this one, under any name of the file, gave up this removal's use
+    // already: the file is left as it is.
+    UNINST_SHARED_GIVEN_UP = 3,
+};
+struct UninstSharedFile {
+    int use;  // UninstSharedUse
+    char valueName[DM_MAX_PATH];
+    uint32_t count;
+};
+// Judges path's use; within a removal its identity is then known as given up, so every
+// later record of the same file answers UNINST_SHARED_GIVEN_UP.
+int UninstShared_Judge(const char* path, UninstSharedFile* file);
+// Lowers the count of a file that others use too by one.
+void UninstShared_GiveUpUse(const UninstSharedFile* file);
+// Removes the count of a file whose last use went with it.
+void UninstShared_FileWent(const UninstSharedFile* file);
 
 // A walk over many files opens a file removal around its UninstFile_Remove calls: the
 // shortcut folders are then listed and their shortcuts resolved once, and the shared-file

@@ -115,6 +115,10 @@ TEST_F(RegistryTest, ReadsAValueWhenItFitsTheBufferWithItsTerminator)
         {"one byte short", REG_SZ, 5, 4, 0, ""},
         {"raw with room for a terminator", REG_BINARY, 4, 5, 1, "abcd"},
         {"raw without room for a terminator", REG_BINARY, 4, 4, 0, ""},
+        // A string stored without its terminator that fills the buffer exactly: read as
+        // the platform hands it over, it could only be had cut by its last character
+        // ("abc"), which as a path or a class name names another thing; refused instead.
+        {"string without its terminator, filling the buffer", REG_SZ, 4, 4, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

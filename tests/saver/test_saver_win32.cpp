@@ -210,6 +210,14 @@ private:
     HWND window_ = nullptr;
 };
 
+// A key that ends the saver: the saver may be gone before the key's release reaches it,
+// which the driver reports as a failure to post.
+void PressToEnd(HWND window, UINT key)
+{
+    int result = Ui_SendKey(window, key);
+    EXPECT_TRUE(result == Ui_Ok || !IsWindow(window)) << "key " << key << ": " << result;
+}
+
 std::string WindowText(HWND window)
 {
     char text[512];
@@ -277,7 +285,7 @@ std::string RecordedRun(const Installation& saver, void (*input)(HWND, const Sav
 
 void PressKey(HWND window, const SaverProcess&)
 {
-    EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+    PressToEnd(window, VK_SPACE);
 }
 
 void Click(HWND window, const SaverProcess&)
@@ -362,7 +370,7 @@ TEST_F(SaverTest, ScreenRunPlaysTowerlight)
     // The picture for people is taken once more windows have come on.
     Sleep(3000);
     EXPECT_TRUE(SaveScreenArea(window, shot)) << shot;
-    EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_ESCAPE));
+    PressToEnd(window, VK_ESCAPE);
     EXPECT_EQ(0u, process.WaitForExit());
 }
 
@@ -490,8 +498,6 @@ TEST_F(SaverTest, SettingsShowTowerlightsControlsInTheUsersLanguage)
     EXPECT_TRUE(Contains(about, "from 5% to 95%")) << about;
     EXPECT_FALSE(Contains(about, "\\par")) << about;
 
-    std::string shot = ScreenshotPath("settings");
-    EXPECT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog, shot.c_str(), 5000)) << shot;
     EXPECT_EQ(Ui_Ok, Ui_Click(Control(dialog, IDCANCEL), 5000));
     EXPECT_EQ(0u, process.WaitForExit());
     // Cancel keeps nothing.
@@ -599,7 +605,7 @@ TEST_F(SaverTest, OldModulePlaysThroughTheBridgeAndItsTextIsShown)
     expected = std::string(kOldText) + ": 70 34 0 0";
     EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; }))
         << expected << ": " << WindowText(window);
-    EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+    PressToEnd(window, VK_SPACE);
     EXPECT_EQ(0u, process.WaitForExit());
 }
 
@@ -614,7 +620,7 @@ TEST_F(SaverTest, OldModuleThatCannotStartIsReported)
     const std::string expected =
         "The old module did not start: legacy_module.dll: Unable to load dm_snd.dll";
     EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; })) << WindowText(window);
-    EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+    PressToEnd(window, VK_SPACE);
     EXPECT_EQ(0u, process.WaitForExit());
 }
 
@@ -845,7 +851,7 @@ TEST_F(SaverTest, ModulesAreFoundInTheSuitesFolderWhenTheSaverIsInTheSystemFolde
             UiWindowQuery query = {kSaverClass, nullptr, process.id(), 0, 0};
             HWND window = Ui_FindTopWindow(&query, 10000);
             ASSERT_NE(nullptr, window) << record.name;
-            EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+            PressToEnd(window, VK_SPACE);
             EXPECT_EQ(0u, process.ExitCode(10000)) << record.name;
         }
         EXPECT_TRUE(DeleteFileA(scr.c_str()));
@@ -1003,7 +1009,7 @@ TEST_F(SaverTest, ChoosingAModuleThatCannotPlaySaysWhyAndOkAsksFirst)
         ASSERT_NE(nullptr, window) << c.label;
         EXPECT_TRUE(Eventually([&] { return WindowText(window) == reason; }))
             << c.label << ": " << WindowText(window);
-        EXPECT_EQ(Ui_Ok, Ui_SendKey(window, VK_SPACE));
+        PressToEnd(window, VK_SPACE);
         EXPECT_EQ(0u, screen.WaitForExit()) << c.label;
         Clean();
     }
@@ -1055,5 +1061,8 @@ TEST_F(SaverTest, TheSettingsPreviewShowsTowerlightsSkyline)
         std::string shot = ScreenshotPath("settings-preview");
         EXPECT_TRUE(Eventually([&] { return LitWindowPixels(preview, shot) >= 5; }, 15000))
             << "no lit windows in " << shot;
+        // The picture for people: the whole dialog, once the preview shows the skyline.
+        std::string dialogShot = ScreenshotPath("settings");
+        EXPECT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog, dialogShot.c_str(), 5000)) << dialogShot;
     });
 }

@@ -85,6 +85,24 @@ protected:
         return nullptr;
     }
 
+    // What loading a section of one long entry line must give: the entry kept, passed
+    // over as not present, or reported as malformed ("Couldn't load information about
+    // KIND 0 in package SECTION ...") with the load failed.
+    enum LongLine { LONG_LINE_KEPT, LONG_LINE_ABSENT, LONG_LINE_MALFORMED };
+    static void ExpectLongLineLoad(LongLine outcome, int code, uint32_t count, const char* kind,
+                                   const std::string& section, size_t row)
+    {
+        const bool malformed = outcome == LONG_LINE_MALFORMED;
+        EXPECT_EQ(malformed ? UNINST_ALREADY_REPORTED : 0, code) << "case " << row;
+        EXPECT_EQ(outcome == LONG_LINE_KEPT ? 1u : 0u, count) << "case " << row;
+        const std::vector<std::string> shown = malformed
+            ? std::vector<std::string>{"Couldn't load information about " + std::string(kind) +
+                                       " 0 in package " + section +
+                                       " from the uninstall data file."}
+            : std::vector<std::string>{};
+        EXPECT_EQ(shown, boxes()) << "case " << row;
+    }
+
     UninstallFixture suite;
     UninstPkg root;
 };

@@ -282,6 +282,57 @@ void ExistingBatchAtTheRoot(Installation& s)
     ASSERT_NO_FATAL_FAILURE(s.OthersFile("C:\\delus.bat", "@echo the user's own batch\r\n"));
 }
 
+// A shared file that another program uses too, named by three records (two packages
+// and, by its short name, the other data file): one use is given up, the file stays.
+void SharedFileNamedThrice(Installation& s)
+{
+    const std::string shared =
+        std::string(kSuiteRoot) + "\\Common " + s.unique + "\\dusk shared.dll";
+    ASSERT_NO_FATAL_FAILURE(s.OthersFile(shared));
+    char shortForm[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(shared.c_str(), shortForm, MAX_PATH), 0u);
+    ASSERT_TRUE(s.fixture.SetSharedCount(shared, 2));
+    s.Overall().Set("Packages", "Core").AddFile(shared);
+    s.fixture.Section(UninstallFixture::Installed, "Core").AddFile(shared);
+    s.fixture.Section(UninstallFixture::Previous, "Overall").AddFile(shortForm);
+    s.expected = {"~ HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs|" + shared};
+    s.check = [shared] {
+        DWORD count = 0;
+        DWORD size = sizeof count;
+        EXPECT_EQ(ERROR_SUCCESS,
+                  SHGetValueA(HKEY_LOCAL_MACHINE,
+                              "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                              shared.c_str(), nullptr, &count, &size));
+        EXPECT_EQ(1u, count);
+    };
+}
+
+// A section of system.ini with a comment, a line without "=" and a repeated key whose
+// later line holds the suite's word: that one line changes, nothing else.
+void SystemIniSectionOfManyKinds(Installation& s)
+{
+    const std::string section = "Dusk" + s.unique;
+    const std::string systemIni = WindowsFolder("\\system.ini");
+    const std::string lines = "; kept by another program\r\nwithout equals\r\nload=a.drv\r\n"
+                              "load=b.drv dusk.drv\r\nother=1\r\n";
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, "system.ini");
+    const std::string before = ReadWholeFile(systemIni);
+    ASSERT_TRUE(WriteWholeFile(systemIni, before + "[" + section + "]\r\n" + lines));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, "system.ini");
+    s.Overall().AddSystemEdit("N,N,N,SystemIni,," + section + ",load,dusk.drv");
+    s.expected = {"~ " + systemIni, "~ system.ini [" + section + "] load#2"};
+    s.check = [systemIni, section] {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "system.ini");
+        const std::string text = ReadWholeFile(systemIni);
+        EXPECT_NE(std::string::npos,
+                  text.find("[" + section +
+                            "]\r\n; kept by another program\r\nwithout equals\r\nload=a.drv\r\n"
+                            "load=b.drv\r\nother=1\r\n"))
+            << text;
+        WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, "system.ini");
+    };
+}
+
 const Row kRows[] = {
     {"SampleInstallation", SampleInstallation},
     {"RestartCompletionInTempStaging", TempStagingFolder},
@@ -310,6 +361,8 @@ const Row kRows[] = {
          s.othersFolders.push_back(std::string(kSuiteRoot) + "\\Tools " + s.unique);
      }},
     {"ExistingBatchAtTheRoot", ExistingBatchAtTheRoot},
+    {"SharedFileNamedThrice", SharedFileNamedThrice},
+    {"SystemIniSectionOfManyKinds", SystemIniSectionOfManyKinds},
 };
 
 class Adversary : public testing::TestWithParam<Row> { };

@@ -103,6 +103,40 @@ TEST_F(SystemEditTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
     }
 }
 
+// The reader takes 1,001 characters of a line.  A longer line still names its edit when
+// the last field's own comma came before the cut; one whose value was cut names none;
+// one too short on fields in what was read is malformed and stops the load.
+TEST_F(SystemEditTest, LongLinesAreReadAsFarAsTheirNeededFields)
+{
+    const std::string whole = "N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Dm,Speed,,";
+    auto padded = [&](size_t length) { return whole + std::string(length - whole.size(), 'z'); };
+    const struct {
+        std::string line;
+        LongLine outcome;
+    } cases[] = {
+        {padded(1000), LONG_LINE_KEPT},  // 0: just under the limit
+        {padded(1001), LONG_LINE_KEPT},  // 1: at it
+        {padded(1002), LONG_LINE_KEPT},  // 2: over it: only the text after the last field is cut
+        {padded(3000), LONG_LINE_KEPT},
+        // 4: the word to remove runs past the cut.
+        {"N,N,N,WinIni,,windows,load," + std::string(1100, 'w'), LONG_LINE_ABSENT},
+        // 5: too few fields in what was read.
+        {"N,N,N,RegKey," + std::string(1100, 'k'), LONG_LINE_MALFORMED},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string section = "Long " + std::to_string(i);
+        Installed(section).AddRawEntry("SystemEdit", cases[i].line);
+        boxes().clear();
+        const int code = LoadEdits(UninstallFixture::Installed, section);
+        ExpectLongLineLoad(cases[i].outcome, code, editCount_, "system edit", section, i);
+        if (editCount_) {
+            EXPECT_STREQ("HKEY_CURRENT_USER\\Software\\Dm", edits_[0].section) << "case " << i;
+            EXPECT_STREQ("Speed", edits_[0].key) << "case " << i;
+        }
+        SystemEdit_FreeList(&edits_, &editCount_);
+    }
+}
+
 TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
 {
     const std::string cut(SYSTEM_EDIT_TEXT_SIZE, 'k');
@@ -111,8 +145,8 @@ TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
         .AddSystemEdit("N,N,N,IniFile,C:\\a.ini,Options,Speed,")
         // Within one file a repeated edit stays a record of its own.
         .AddSystemEdit("N,N,N,WinIni,,windows,load,dm.exe")
-        // A line longer than the reader takes would be cut: another key.
-        .AddSystemEdit("N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\" + cut + ",,");
+        // A line whose last field runs past what the reader takes names another edit.
+        .AddSystemEdit("N,N,N,WinIni,,windows,load," + cut);
     Previous("pkg")
         .AddSystemEdit("Y,Y,Y,WININI,,WINDOWS,LOAD,DM.EXE")
         .AddSystemEdit("N,N,N,IniFile,C:\\b.ini,Options,Speed,")
@@ -149,8 +183,9 @@ TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
 // shows.
 class IniSectionOfTheSystem {
 public:
-    IniSectionOfTheSystem(const char* fileName, const std::string& lines)
-        : fileName_(fileName), section_(Unique("DmTest"))
+    IniSectionOfTheSystem(const char* fileName, const std::string& lines,
+                          const std::string& section = Unique("DmTest"))
+        : fileName_(fileName), section_(section)
     {
         char windows[MAX_PATH];
         GetWindowsDirectoryA(windows, MAX_PATH);
@@ -180,6 +215,8 @@ public:
         if (start == std::string::npos)
             return "<gone>";
         start += header.size();
+        if (text.compare(start, 1, "[") == 0)
+            return "";
         size_t end = text.find("\n[", start);
         std::string body = text.substr(start, end == std::string::npos ? end : end + 1 - start);
         // Blank lines between sections are not the section's.
@@ -196,19 +233,10 @@ private:
     std::string path_;
 };
 
-// Wine 8 hands a section written whole to "win.ini" over to the file's registry mapping,
-// which keeps only the keys it maps: the file never changes.  Where that is so, the cases
-// that need the section written cannot be shown on "win.ini".
-bool PlatformWritesSectionsOf(const char* fileName)
-{
-    IniSectionOfTheSystem probe(fileName, "a=1\r\n");
-    WritePrivateProfileSectionA(probe.name().c_str(), "b=2\0", fileName);
-    return probe.RawText() == "b=2\r\n";
-}
-
-// The cases of word removal on one of the system's INI files; false when some had to be
-// left out because the platform does not write the file's sections.
-bool CheckWordRemoval(const char* fileName, uint32_t kind)
+// The cases of word removal on one of the system's INI files.  Only the line that holds
+// the word changes, by one key write.  (The platform's key write itself may lay out the
+// file's other lines anew, "a = 1" as "a=1"; the cases are written in that layout.)
+void CheckWordRemoval(const char* fileName, uint32_t kind)
 {
     struct Case {
         const char* lines;
@@ -218,51 +246,89 @@ bool CheckWordRemoval(const char* fileName, uint32_t kind)
         bool removeLine;
         const char* expected;  // the section's raw text afterwards
     } cases[] = {
-        // No line holds the word: the file is not written (the blanks stay).
+        // 0-1: no line holds the word: the file is not written (the blanks stay).
         {"load = a.exe b.exe\r\n", "load", "dm.exe", false, false, "load = a.exe b.exe\r\n"},
         {"run = a.exe\tdm.exe\r\nload = dm.exe\r\n", "run", "dm.exe", false, false,
          "run = a.exe\tdm.exe\r\nload = dm.exe\r\n"},
-        // One word of three, recorded in another case; only a blank separates words.
-        {"drivers = a.drv dm.drv c.drv\r\n", "DRIVERS", "DM.DRV", false, false,
+        // 2-3: one word of three, recorded in another case; only a blank separates words.
+        {"drivers=a.drv dm.drv c.drv\r\n", "DRIVERS", "DM.DRV", false, false,
          "drivers=a.drv  c.drv\r\n"},
         {"run=a.exe\r\nload=dm.exe\r\n", "load", "dm.exe", false, false, "run=a.exe\r\n"},
-        // The only word of the only line: the section goes, header and all.
-        {"drivers=dm.drv\r\n", "drivers", "dm.drv", false, false, "<gone>"},
-        // The whole line, found by its word.
+        // 4: the only word of the only line: the line goes, the header stays.
+        {"drivers=dm.drv\r\n", "drivers", "dm.drv", false, false, ""},
+        // 5: the whole line, found by its word.
         {"load=a.exe dm.exe\r\nrun=x\r\n", "load", "dm.exe", false, true, "run=x\r\n"},
-        // By key alone: the first line with the key goes, the second stays.
+        // 6: by key alone: the first line with the key goes, the second stays.
         {"load=a.exe\r\nload=b.exe\r\n", "load", "zzz", true, true, "load=b.exe\r\n"},
-        // By key alone without the word in it: the section is written back unchanged.
-        {"load = a.exe\r\n", "load", "dm.exe", true, false, "load=a.exe\r\n"},
-        {"load = a.exe dm.exe\r\n", "load", "dm.exe", true, false, "load=a.exe\r\n"},
-        // An empty key names no line, not even one with an empty key.
+        // 7-8: by key alone, a line without the word is not written.
+        {"load = a.exe\r\n", "load", "dm.exe", true, false, "load = a.exe\r\n"},
+        {"load=a.exe dm.exe\r\n", "load", "dm.exe", true, false, "load=a.exe\r\n"},
+        // 9: an empty key names no line, not even one with an empty key.
         {"= dm.exe\r\n", "", "dm.exe", true, true, "= dm.exe\r\n"},
+        // 10-12: comments, lines without "=" and every other line stay; of a repeated key
+        // only the line that holds the word changes, the later one too.
+        {"; the suite's\r\nsomething\r\nload=a.exe\r\nload=b.exe dm.exe\r\nrun=x\r\n", "load",
+         "dm.exe", false, false,
+         "; the suite's\r\nsomething\r\nload=a.exe\r\nload=b.exe\r\nrun=x\r\n"},
+        {"; the suite's\r\nload=a.exe\r\nsomething\r\nload=dm.exe b.exe\r\n", "load", "dm.exe",
+         false, true, "; the suite's\r\nload=a.exe\r\nsomething\r\n"},
+        {"load=dm.exe\r\n; between\r\nload=b.exe dm.exe\r\n", "load", "dm.exe", false, false,
+         "; between\r\nload=b.exe dm.exe\r\n"},
     };
-    const bool writes = PlatformWritesSectionsOf(fileName);
-    bool complete = true;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
-        if (!writes && strcmp(c.lines, c.expected) != 0) {
-            complete = false;
-            continue;
-        }
         IniSectionOfTheSystem section(fileName, c.lines);
         Undo({MakeEdit(kind, section.name(), c.key, c.value, c.anyValue, c.removeLine)});
         EXPECT_EQ(c.expected, section.RawText()) << fileName << " case " << i;
     }
-    return complete;
 }
 
-TEST_F(SystemEditTest, WordsComeOutOfTheLinesOfSystemIni)
+TEST_F(SystemEditTest, OnlyTheLineThatHoldsTheWordChangesInSystemIni)
 {
-    EXPECT_TRUE(CheckWordRemoval("system.ini", SystemEdit_SystemIni));
+    CheckWordRemoval("system.ini", SystemEdit_SystemIni);
 }
 
-TEST_F(SystemEditTest, WordsComeOutOfTheLinesOfWinIni)
+TEST_F(SystemEditTest, OnlyTheLineThatHoldsTheWordChangesInWinIni)
 {
-    if (!CheckWordRemoval("win.ini", SystemEdit_WinIni))
-        GTEST_SKIP() << "this platform does not write whole sections of win.ini; only the "
-                        "cases that leave the file alone ran";
+    CheckWordRemoval("win.ini", SystemEdit_WinIni);
+}
+
+// The sections of "win.ini" that the platform keeps in the registry are reached by the
+// key write too; the profile functions read what they hold.
+TEST_F(SystemEditTest, AWordComesOutOfAWinIniSectionKeptInTheRegistry)
+{
+    const std::string key = Unique("DmLoad");
+    ASSERT_TRUE(WriteProfileStringA("windows", key.c_str(), "a.exe dm.exe b.exe"));
+    ASSERT_TRUE(WriteProfileStringA("windows", (key + "x").c_str(), "dm.exe"));
+    Undo({MakeEdit(SystemEdit_WinIni, "windows", key, "dm.exe")});
+    char value[64];
+    GetProfileStringA("windows", key.c_str(), "<none>", value, sizeof value);
+    EXPECT_STREQ("a.exe  b.exe", value);
+    GetProfileStringA("windows", (key + "x").c_str(), "<none>", value, sizeof value);
+    EXPECT_STREQ("dm.exe", value);
+    Undo({MakeEdit(SystemEdit_WinIni, "windows", key, "a.exe", false, true),
+          MakeEdit(SystemEdit_WinIni, "windows", key + "x", "dm.exe")});
+    GetProfileStringA("windows", key.c_str(), "<none>", value, sizeof value);
+    EXPECT_STREQ("<none>", value);
+    GetProfileStringA("windows", (key + "x").c_str(), "<none>", value, sizeof value);
+    EXPECT_STREQ("<none>", value);
+}
+
+// The lines of [boot] name the system's own programs: a whole-line or any-value removal
+// there takes the recorded word alone, and the line stays even when nothing is left.
+TEST_F(SystemEditTest, BootLinesOfSystemIniLoseOnlyTheWord)
+{
+    char probe[8];
+    ASSERT_EQ(0u, GetPrivateProfileSectionA("boot", probe, sizeof probe, "system.ini"))
+        << "the prefix has a [boot] section of its own";
+    IniSectionOfTheSystem boot(
+        "system.ini", "shell=explorer.exe dm.exe\r\ndrivers=dm.drv\r\nfonts=a.fon\r\n", "boot");
+    Undo({
+        MakeEdit(SystemEdit_SystemIni, "boot", "shell", "dm.exe", false, true),
+        MakeEdit(SystemEdit_SystemIni, "boot", "drivers", "dm.drv", true, true),
+        MakeEdit(SystemEdit_SystemIni, "boot", "fonts", "dm.fon", true, false),
+    });
+    EXPECT_EQ("shell=explorer.exe\r\ndrivers=\r\nfonts=a.fon\r\n", boot.RawText());
 }
 
 TEST_F(SystemEditTest, AnExistingFileIsMatchedByItsShortName)
@@ -292,8 +358,9 @@ TEST_F(SystemEditTest, ARunOfEditsOfOneSectionEndsAsOneByOne)
         MakeEdit(SystemEdit_SystemIni, other.name(), "drivers", "dm.drv"),
         MakeEdit(SystemEdit_SystemIni, boot.name(), "drivers", "a.drv"),
     });
-    EXPECT_EQ("<gone>", boot.RawText());
-    EXPECT_EQ("<gone>", other.RawText());
+    // Every line went, one key write each; the headers stay.
+    EXPECT_EQ("", boot.RawText());
+    EXPECT_EQ("", other.RawText());
 }
 
 // ---------------------------------------------------------------------------------

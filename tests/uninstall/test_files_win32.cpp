@@ -307,6 +307,44 @@ TEST_F(FileRemoval, CountsASharedFileDownUntilThisIsItsLastUser)
     EXPECT_FALSE(HasSharedCount(sharedTwice, &count));
 }
 
+// However many records name a shared file, under whichever of its names, this
+// uninstall is one use of it; and the count goes only once the file has.
+TEST_F(FileRemoval, ASharedFileIsOneUseAndKeepsItsCountUntilItWent)
+{
+    const std::string usedByOthers = MakeSuiteFile("dm shared by others.dll");
+    const std::string lastUse = MakeSuiteFile("dm last use.dll");
+    const std::string locked = MakeSuiteFile("dm locked.dll");
+    char shortOthers[MAX_PATH];
+    char shortLast[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(usedByOthers.c_str(), shortOthers, MAX_PATH), 0u);
+    ASSERT_GT(GetShortPathNameA(lastUse.c_str(), shortLast, MAX_PATH), 0u);
+    ASSERT_TRUE(suite.SetSharedCount(usedByOthers, 2));
+    ASSERT_TRUE(suite.SetSharedCount(lastUse, 1));
+    ASSERT_TRUE(suite.SetSharedCount(locked, 1));
+    Installed("Overall").Set("Packages", "Extra").AddFile(usedByOthers).AddFile(usedByOthers);
+    Installed("Overall").AddFile(lastUse).AddFile(locked).AddFile(locked);
+    Installed("Extra").AddFile(shortOthers).AddFile(shortLast);
+    Previous("Overall").AddFile(usedByOthers);
+    LoadTree();
+    UninstPkg_SetRemoveFlags(&root, 1);
+    // Open without leave to delete, as a program that uses it would hold it.
+    HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_EQ(0, RemoveFiles());
+    CloseHandle(held);
+
+    DWORD count = 0;
+    EXPECT_TRUE(Exists(usedByOthers));
+    EXPECT_TRUE(HasSharedCount(usedByOthers, &count));
+    EXPECT_EQ(1u, count) << "one use given up for its three records";
+    EXPECT_FALSE(Exists(lastUse));
+    EXPECT_FALSE(HasSharedCount(lastUse, &count));
+    EXPECT_TRUE(Exists(locked));
+    EXPECT_TRUE(HasSharedCount(locked, &count)) << "a file that could not go keeps its count";
+    EXPECT_EQ(1u, count);
+}
+
 TEST_F(FileRemoval, ACancelStopsBeforeTheFirstFileAndAfterEachOne)
 {
     const std::string first = MakeSuiteFile("first.dll");

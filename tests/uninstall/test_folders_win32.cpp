@@ -168,6 +168,42 @@ TEST_F(FolderTest, OnlyPresentFoldersNamedWholeAreKept)
     EXPECT_EQ(1u, folders_[0].exists);
 }
 
+// The reader takes 271 characters of a line.  A longer line still names its folder when
+// the path's own comma came before the cut; one whose path was cut names none; one too
+// short on fields in what was read is malformed and stops the load.
+TEST_F(FolderTest, LongLinesAreReadAsFarAsTheirNeededFields)
+{
+    const std::string present = suite.Path("Modules");
+    ASSERT_TRUE(suite.MakeFolder(present));
+    const std::string whole = "N,N," + present + ",";
+    auto padded = [&](size_t length) { return whole + std::string(length - whole.size(), 'z'); };
+    const struct {
+        std::string line;
+        LongLine outcome;
+    } cases[] = {
+        {padded(270), LONG_LINE_KEPT},  // 0: just under the limit
+        {padded(271), LONG_LINE_KEPT},  // 1: at it
+        {padded(272), LONG_LINE_KEPT},  // 2: over it: only the text after the path is cut
+        {padded(900), LONG_LINE_KEPT},
+        // 4: the path itself runs past the cut.
+        {"N,N," + present + "\\" + std::string(300, 'x'), LONG_LINE_ABSENT},
+        // 5-6: too few fields in what was read.
+        {"N" + std::string(300, 'x'), LONG_LINE_MALFORMED},
+        {"N," + std::string(300, 'x'), LONG_LINE_MALFORMED},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string section = "Long " + std::to_string(i);
+        Installed(section).AddRawEntry("Folder", cases[i].line);
+        boxes().clear();
+        const int code = LoadFolders(UninstallFixture::Installed, section.c_str());
+        ExpectLongLineLoad(cases[i].outcome, code, folderCount_, "folder", section, i);
+        if (folderCount_) {
+            EXPECT_EQ(present, folders_[0].path) << "case " << i;
+        }
+        UninstDir_FreeList(&folders_, &folderCount_);
+    }
+}
+
 TEST_F(FolderTest, AFolderInBothFilesIsSharedIfEitherSaysSoAndRemovedWholeOnlyIfBoth)
 {
     struct Spec {

@@ -98,6 +98,27 @@ TEST_F(UninstPlan, PrintsTheMergedTreeAndWhatWouldGoWithoutChangingAnything)
                                        "Speed", value, sizeof value));
 }
 
+TEST_F(UninstPlan, ASharedFileNamedAgainGivesUpNoSecondUse)
+{
+    const std::string shared = MakeSuiteFile("dm shared twice.dll", "123");
+    char shortForm[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(shared.c_str(), shortForm, MAX_PATH), 0u);
+    ASSERT_TRUE(suite.SetSharedCount(shared, 2));
+    Installed("Overall").AddFile(shared);
+    Previous("Overall").AddFile(shortForm);
+    ASSERT_TRUE(suite.WriteDataFiles());
+
+    long code = -1;
+    const std::string text = Plan(suite.programFolder(), &code);
+    ASSERT_EQ(0, code) << text;
+    for (const std::string& line :
+         {"file    present " + shared + " (3 bytes): keep, shared count 2 -> 1",
+          "file    present " + std::string(shortForm) +
+              " (3 bytes): keep (named before: its shared use is given up once)"})
+        EXPECT_NE(std::string::npos, text.find(line + "\r\n")) << line << "\n--- in ---\n" << text;
+    EXPECT_EQ(2u, UninstFile_GetSharedCount(shared.c_str()));
+}
+
 // The engine's own answers: keys it never deletes, INI edits that name no line, folders
 // it would not empty because they hold a shared folder or are the guard's.
 TEST_F(UninstPlan, ShowsAsKeptWhatTheEngineWouldKeep)

@@ -35,20 +35,27 @@ struct Plan {
     char startMenuFolder[DM_MAX_PATH];
 };
 
+// The shared-file counts are judged as the removal judges them, in one removal that main
+// opens: a file named again, under any name, gives up no second use.
 const char* FileAction(const UninstFile* file, const Plan* plan, char* text, int size)
 {
-    const uint32_t shared = UninstFile_GetSharedCount(file->path);
-    if (shared > 1) {
-        wsprintfA(text, "keep, shared count %lu -> %lu", (unsigned long)shared,
-                  (unsigned long)(shared - 1));
+    UninstSharedFile shared;
+    switch (UninstShared_Judge(file->path, &shared)) {
+    case UNINST_SHARED_OTHERS_USE:
+        wsprintfA(text, "keep, shared count %lu -> %lu", (unsigned long)shared.count,
+                  (unsigned long)(shared.count - 1));
         return text;
+    case UNINST_SHARED_GIVEN_UP:
+        return "keep (named before: its shared use is given up once)";
+    default:
+        break;
     }
     const bool shortcuts = file->deleteShortcuts && plan->startMenuFolder[0] != '\0';
     lstrcpynA(text, file->deleteAtRestart ? "delete at restart" : "delete", size);
     if (shortcuts)
         lstrcatn(text, ", with its shortcuts", size);
-    if (shared == 1)
-        lstrcatn(text, ", shared count removed", size);
+    if (shared.use == UNINST_SHARED_LAST_USE)
+        lstrcatn(text, ", shared count removed once it is gone", size);
     return text;
 }
 
@@ -358,7 +365,9 @@ int main(int argc, char** argv)
         UninstPkg_SetEmpty(&root);
         return 2;
     }
+    UninstShared_BeginRemoval();
     PrintPackage(&root, &plan, 0);
+    UninstShared_EndRemoval();
     if (plan.startMenuFolder[0] != '\0') {
         char action[200];
         uint32_t strangers = 0;
