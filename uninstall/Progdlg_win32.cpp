@@ -24,10 +24,10 @@ volatile int progressShift;
 // out of here first decides: the thread signals it, or the launcher closes it unused.
 HANDLE volatile hUninstEvent;
 
-// The bar draws a new position before it answers, and a drawn step costs its sender
-// milliseconds where the display is remote, hundreds of them over one removal.  The
-// bar answers first and draws after, so that the worker goes on while the step is
-// drawn; the next message waits until it is, so positions still arrive in order.
+// The bar draws a new position before it answers, and a drawn step holds its sender
+// about 10 ms where the display is remote, dozens of them over one removal.  The bar
+// answers first and draws after, so that the worker goes on while the step is drawn;
+// the next message waits until it is, so positions still arrive in order.
 WNDPROC barProc;
 
 LRESULT CALLBACK AnswerFirstBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)

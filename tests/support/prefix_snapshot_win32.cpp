@@ -78,13 +78,13 @@ bool IsVolatile(const SnapshotChange& change)
     return false;
 }
 
-// Control characters (and the escape character itself) written as %XX, so that an item
-// stays on its line in a saved snapshot and in a message.
-std::string Printable(const std::string& text)
+// Control characters written as %XX, so that an item stays on its line in a message;
+// in a saved snapshot the escape character itself too, so that it reads back exactly.
+std::string Printable(const std::string& text, bool forFile = false)
 {
     std::string out;
     for (unsigned char c : text) {
-        if (c < 0x20 || c == '%' || c == 0x7f) {
+        if (c < 0x20 || c == 0x7f || (forFile && c == '%')) {
             char escaped[4];
             snprintf(escaped, sizeof escaped, "%%%02X", c);
             out += escaped;
@@ -419,7 +419,7 @@ bool PrefixSnapshot::Save(const std::string& path) const
 {
     std::ofstream out(path, std::ios::binary);
     for (const auto& item : items)
-        out << Printable(item.first) << '\t' << Printable(item.second) << '\n';
+        out << Printable(item.first, true) << '\t' << Printable(item.second, true) << '\n';
     return bool(out);
 }
 

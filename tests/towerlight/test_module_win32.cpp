@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -85,12 +86,39 @@ uint32_t InitializeAndTakeSeed(const LoadedModule& m, HostRecord& r)
     return static_cast<uint32_t>(seed);
 }
 
+// The picture in memory, remembering every pixel a meteor's sprite has covered: the
+// exclusive-or leaves traces there whose colours no single step of the animation paints.
+class MeteorTracingSurface : public MemorySurface {
+public:
+    MeteorTracingSurface(int width, int height)
+        : MemorySurface(width, height), covered_(static_cast<size_t>(width) * height)
+    {
+    }
+
+    void XorSprite(int x, int y, int width, int height, int srcY) override
+    {
+        MemorySurface::XorSprite(x, y, width, height, srcY);
+        for (int row = std::max(y, 0); row < std::min(y + height, Height()); ++row)
+            for (int column = std::max(x, 0); column < std::min(x + width, Width()); ++column)
+                covered_[static_cast<size_t>(row) * Width() + column] = true;
+    }
+
+    bool MeteorCovered(int x, int y) const
+    {
+        return covered_[static_cast<size_t>(y) * Width() + x];
+    }
+
+private:
+    std::vector<bool> covered_;
+};
+
 // The module seeds from the clock at Initialize.  Run it, and beside it the portable
 // animation in memory from the same second with the expected settings: the pictures must
 // agree pixel for pixel.  Only the flasher follows the real clock, so its cell is allowed
 // its two colours.  Returns the number of pixels that differ.
 int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostRecord& r,
-                        Settings expected, int frames, SkylineState* ref)
+                        Settings expected, int frames, SkylineState* ref,
+                        MeteorTracingSurface& picture)
 {
     uint32_t seed = InitializeAndTakeSeed(m, r);
     memset(ref, 0, sizeof *ref);
@@ -100,7 +128,6 @@ int DrawBesideReference(const LoadedModule& m, const DibCanvas& canvas, HostReco
     ref->spriteWidth = 32;
     ref->spriteFrameHeight = 32;
     const int W = canvas.Width(), H = canvas.Height();
-    MemorySurface picture(W, H);
     SeedRandom(seed);
     Layout(*ref, picture, W, H);
     Send(m, r, ModuleMessage_Start);
@@ -157,12 +184,14 @@ TEST(TowerlightModule, ClampsTheControlValues)
         {27, 100, 1, {27, 95, 1}},  {0, 34, 1, {0, 34, 0}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         // A fresh copy each time: the meteor's pause counter outlives End.
         LoadedModule m;
         ASSERT_NE(nullptr, m.entry);
         HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 320, 480, c.count, c.percent, c.flasher);
         SkylineState ref;
-        EXPECT_EQ(0, DrawBesideReference(m, canvas, r, c.expected, 300, &ref))
+        MeteorTracingSurface picture(320, 480);
+        EXPECT_EQ(0, DrawBesideReference(m, canvas, r, c.expected, 300, &ref, picture))
             << c.count << "/" << c.percent << "/" << c.flasher;
         Send(m, r, ModuleMessage_End);
     }
@@ -256,7 +285,8 @@ TEST(TowerlightModule, AWholeRunDrawsTheSkylineAndEndsBlack)
     DibCanvas canvas(W, H);
     HostRecord r = MakeRecord(canvas.Dc(), 0, 0, W, H, 27, 34, 1);
     SkylineState ref;
-    EXPECT_EQ(0, DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 1000, &ref));
+    MeteorTracingSurface picture(W, H);
+    EXPECT_EQ(0, DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 1000, &ref, picture));
 
     // Stars only in the sky; inside the buildings only windows, or black.
     int windows = 0, stars = 0;
@@ -270,14 +300,16 @@ TEST(TowerlightModule, AWholeRunDrawsTheSkylineAndEndsBlack)
     EXPECT_GT(windows, 0);
     EXPECT_GT(stars, 0);
 
-    // Every window pixel has the shade of one of the buildings it lies in.
+    // Every window pixel has the shade of one of the buildings it lies in.  A meteor's
+    // yellow exclusive-ored with a window leaves a dimmer yellow of no building's shade, so
+    // pixels a meteor crossed are left to the comparison with the reference above.
     std::set<int> shades;
     for (int i = 0; i < 27; ++i)
         shades.insert(255 - 7 * i);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             uint32_t c = canvas.Pixel(x, y);
-            if (HitTest(ref, x, y) != -1 && IsWindowColour(c)) {
+            if (HitTest(ref, x, y) != -1 && IsWindowColour(c) && !picture.MeteorCovered(x, y)) {
                 ASSERT_TRUE(shades.count(c & 0xFF)) << x << "," << y;
             }
         }
@@ -343,7 +375,9 @@ TEST(TowerlightModule, DrawsWhenTheProcessHasNoTlsIndexLeft)
         if (m.entry && canvas.Ok()) {
             HostRecord r = MakeRecord(canvas.Dc(), 0, 0, 160, 120, 27, 34, 1);
             SkylineState ref;
-            EXPECT_EQ(0, DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 200, &ref));
+            MeteorTracingSurface picture(160, 120);
+            EXPECT_EQ(0,
+                      DrawBesideReference(m, canvas, r, Settings{27, 34, 1}, 200, &ref, picture));
             Send(m, r, ModuleMessage_End);
         }
     }
