@@ -369,6 +369,7 @@ const Row kRows[] = {
     {"RestartCompletionInAStagingFolderBesideTheSuite", StagingFolderBesideTheSuite},
     {"RestartCompletionInLinks", RestartCompletionInLinks},
     {"FavoritesListedToGoWhole", ListedToGoWhole([] { return SpecialFolder(CSIDL_FAVORITES); })},
+    {"TemplatesListedToGoWhole", ListedToGoWhole([] { return SpecialFolder(CSIDL_TEMPLATES); })},
     {"TempListedToGoWhole", ListedToGoWhole(TempFolder)},
     {"WindowsHelpListedToGoWhole", ListedToGoWhole([] { return WindowsFolder("\\help"); })},
     {"WindowsInfListedToGoWhole", ListedToGoWhole([] { return WindowsFolder("\\inf"); })},
