@@ -13,7 +13,7 @@
 #include "Install.h"
 #include "Journal.h"
 #include "dmlib_win32.h"
-#include "resource.h"
+#include "setup_resource.h"
 
 namespace {
 

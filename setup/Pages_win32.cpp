@@ -5,7 +5,7 @@
 
 #include "Selection.h"
 #include "dmlib_win32.h"
-#include "resource.h"
+#include "setup_resource.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Selection.h"
 #include "Setupargs.h"
 #include "dmlib_win32.h"
-#include "resource.h"
+#include "setup_resource.h"
 
 namespace {
 

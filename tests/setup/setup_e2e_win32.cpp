@@ -7,7 +7,7 @@
 #include "dmlib_win32.h"
 
 #include "../../uninstall/resource.h"
-#include "resource.h"
+#include "setup_resource.h"
 
 namespace setup_e2e {
 

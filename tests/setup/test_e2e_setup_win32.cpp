@@ -9,7 +9,7 @@
 
 #include "../../uninstall/resource.h"
 #include "prefix_snapshot_win32.h"
-#include "resource.h"
+#include "setup_resource.h"
 #include "setup_e2e_win32.h"
 #include "test_pending_moves_win32.h"
 
