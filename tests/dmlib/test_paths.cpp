@@ -108,24 +108,18 @@ TEST(PathsDbcs, SeparatorsAreNeverFoundInsideACharacter)
     if (!cp.active())
         GTEST_SKIP() << "code page 932 is not the active one";
     // 0x95 0x5C and 0x83 0x2E have a backslash and a dot as their trail bytes.
+    // clang-format off
     const SplitCase cases[] = {
-        {"C:\\\x95\x5C"
-         "\\a\x83\x2E"
-         "b",
-         "C:", "\\\x95\x5C\\",
-         "a\x83\x2E"
-         "b",
-         ""},
-        {"C:\\a\x95\x5C", "C:", "\\", "a\x95\x5C", ""},
-        {"\\\\\x95\x5C"
-         "\\s\\f",
-         "\\\\\x95\x5C\\s", "\\", "f", ""},
-        {"C:\\d\\a.\x83\x2E", "C:", "\\d\\", "a", ".\x83\x2E"},
+        /* 0 */ {"C:\\\x95\x5C" "\\a\x83\x2E" "b", "C:", "\\\x95\x5C\\", "a\x83\x2E" "b", ""},
+        /* 1 */ {"C:\\a\x95\x5C", "C:", "\\", "a\x95\x5C", ""},
+        /* 2 */ {"\\\\\x95\x5C" "\\s\\f", "\\\\\x95\x5C\\s", "\\", "f", ""},
+        /* 3 */ {"C:\\d\\a.\x83\x2E", "C:", "\\d\\", "a", ".\x83\x2E"},
         // Ending inside a double-byte character: the lone lead byte stays a character.
-        {"C:\\d\\a.\x95", "C:", "\\d\\", "a", ".\x95"},
-        {"\x95", "", "", "\x95", ""},
-        {"\\\\s\\\x95", "\\\\s\\\x95", "", "", ""},
+        /* 4 */ {"C:\\d\\a.\x95", "C:", "\\d\\", "a", ".\x95"},
+        /* 5 */ {"\x95", "", "", "\x95", ""},
+        /* 6 */ {"\\\\s\\\x95", "\\\\s\\\x95", "", "", ""},
     };
+    // clang-format on
     ExpectSplits(cases, sizeof cases / sizeof cases[0]);
 }
 

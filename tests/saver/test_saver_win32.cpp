@@ -942,18 +942,15 @@ struct UnplayableCase {
     const char* reason;        // %s: the saver's folder
 };
 
+// clang-format off
 const UnplayableCase kUnplayable[] = {
-    {"no sound library", nullptr, "", true,
-     "The old module did not start: legacy_module.dll: Unable to load dm_snd.dll"},
-    {"sound library too old", "snd-old", "", true,
-     "The old module did not start: legacy_module.dll: Incorrect version of dm_snd.dll"},
-    {"relic16.dll missing", "snd-good", "-", true,
-     "Old modules cannot be played: %srelic16.dll is missing or damaged."},
-    {"relic16.dll of another thunk", "snd-good", "relic16-badsum", true,
-     "Old modules cannot be played: %srelic16.dll is missing or damaged."},
-    {"relic32.dll missing", "snd-good", "", false,
-     "Old modules cannot be played: %srelic32.dll is missing or damaged."},
+    /* 0 */ {"no sound library", nullptr, "", true, "The old module did not start: legacy_module.dll: Unable to load dm_snd.dll"},
+    /* 1 */ {"sound library too old", "snd-old", "", true, "The old module did not start: legacy_module.dll: Incorrect version of dm_snd.dll"},
+    /* 2 */ {"relic16.dll missing", "snd-good", "-", true, "Old modules cannot be played: %srelic16.dll is missing or damaged."},
+    /* 3 */ {"relic16.dll of another thunk", "snd-good", "relic16-badsum", true, "Old modules cannot be played: %srelic16.dll is missing or damaged."},
+    /* 4 */ {"relic32.dll missing", "snd-good", "", false, "Old modules cannot be played: %srelic32.dll is missing or damaged."},
 };
+// clang-format on
 
 void InstallUnplayable(Installation* saver, const UnplayableCase& c)
 {

@@ -20,14 +20,15 @@ struct Labels {
 };
 
 // Bytes in each language's code page: Windows-1252, Shift-JIS for Japanese.
+// clang-format off
 const Labels kLabels[] = {
-    {0x409, "Buildings:", "Bldg Height:", "Flasher"},
-    {0x407, "Geb\xE4ude:", "H\xF6he:", "Blinken"},
-    {0x40C, "B\xE2timents:", "Hauteur:", "Clignotement"},
-    {0x411, "\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE",
-     "\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE\x82\xCC\x8D\x82\x82\xB3", "Flasher"},
-    {0xC0A, "ES: Buildings:", "ES: Bldg Height:", "ES: Flasher"},
+    /* 0 */ {0x409, "Buildings:", "Bldg Height:", "Flasher"},
+    /* 1 */ {0x407, "Geb\xE4ude:", "H\xF6he:", "Blinken"},
+    /* 2 */ {0x40C, "B\xE2timents:", "Hauteur:", "Clignotement"},
+    /* 3 */ {0x411, "\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE", "\xCB\xDE\xD9\xC3\xDE\xA8\xDD\xB8\xDE\x82\xCC\x8D\x82\x82\xB3", "Flasher"},
+    /* 4 */ {0xC0A, "ES: Buildings:", "ES: Bldg Height:", "ES: Flasher"},
 };
+// clang-format on
 
 // The descriptors as a host reads them, laid out here by their offsets: little-endian,
 // texts zero-terminated with zeros after them, reserved fields zero.

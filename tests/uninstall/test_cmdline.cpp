@@ -13,31 +13,31 @@ struct Case {
     const char* folder;
 };
 
+// clang-format off
 const Case kCases[] = {
-    {{}, UninstallMode_Default, ""},
-    {{"/X"}, UninstallMode_Default, ""},
-    {{"/"}, UninstallMode_Default, ""},
-    {{"-"}, UninstallMode_Default, ""},
-    {{"S"}, UninstallMode_Default, ""},
-    {{""}, UninstallMode_Default, ""},
-    {{"/S"}, UninstallMode_Kill, ""},
-    {{"-s"}, UninstallMode_Kill, ""},
-    {{"/Sanything", "more", "args"}, UninstallMode_Kill, ""},
-    {{"  \t/S  "}, UninstallMode_Kill, ""},
-    {{"/RC:\\Dusk"}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
-    {{"/R", "C:\\Dusk"}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
-    {{"-r", "C:\\Dusk"}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
-    {{"/r   C:\\Dusk  "}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
-    {{"/R", "  C:\\Program Files\\Dusk mere\t"},
-     UninstallMode_CopyOnRestart,
-     "C:\\Program Files\\Dusk mere"},
-    {{"/RC:\\a", "C:\\b"}, UninstallMode_CopyOnRestart, "C:\\a"},
-    {{"/R"}, UninstallMode_Default, ""},
-    {{"/R", "   "}, UninstallMode_Default, ""},
-    {{"/R", "/S"}, UninstallMode_Default, ""},
-    {{"/R", "-x"}, UninstallMode_Default, ""},
-    {{"/R-C:\\x"}, UninstallMode_Default, ""},
+    /*  0 */ {{}, UninstallMode_Default, ""},
+    /*  1 */ {{"/X"}, UninstallMode_Default, ""},
+    /*  2 */ {{"/"}, UninstallMode_Default, ""},
+    /*  3 */ {{"-"}, UninstallMode_Default, ""},
+    /*  4 */ {{"S"}, UninstallMode_Default, ""},
+    /*  5 */ {{""}, UninstallMode_Default, ""},
+    /*  6 */ {{"/S"}, UninstallMode_Kill, ""},
+    /*  7 */ {{"-s"}, UninstallMode_Kill, ""},
+    /*  8 */ {{"/Sanything", "more", "args"}, UninstallMode_Kill, ""},
+    /*  9 */ {{"  \t/S  "}, UninstallMode_Kill, ""},
+    /* 10 */ {{"/RC:\\Dusk"}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
+    /* 11 */ {{"/R", "C:\\Dusk"}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
+    /* 12 */ {{"-r", "C:\\Dusk"}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
+    /* 13 */ {{"/r   C:\\Dusk  "}, UninstallMode_CopyOnRestart, "C:\\Dusk"},
+    /* 14 */ {{"/R", "  C:\\Program Files\\Dusk mere\t"}, UninstallMode_CopyOnRestart, "C:\\Program Files\\Dusk mere"},
+    /* 15 */ {{"/RC:\\a", "C:\\b"}, UninstallMode_CopyOnRestart, "C:\\a"},
+    /* 16 */ {{"/R"}, UninstallMode_Default, ""},
+    /* 17 */ {{"/R", "   "}, UninstallMode_Default, ""},
+    /* 18 */ {{"/R", "/S"}, UninstallMode_Default, ""},
+    /* 19 */ {{"/R", "-x"}, UninstallMode_Default, ""},
+    /* 20 */ {{"/R-C:\\x"}, UninstallMode_Default, ""},
 };
+// clang-format on
 
 UninstallRunMode Parse(std::vector<const char*> args, char* folder, int folderSize)
 {

@@ -37,55 +37,22 @@ TEST(SystemEditEntries, ParseAllEightFields)
     };
     const std::string longFile(DM_MAX_PATH, 'f');
     const std::string tooLongFile = "N,N,N,IniFile," + longFile + ",s,k,v";
+    // clang-format off
     const Case cases[] = {
-        {"N,N,N,WinIni,,windows,load,C:\\DM\\dm.exe",
-         SYSTEM_EDIT_PARSED,
-         SystemEdit_WinIni,
-         {0, 0, 0},
-         "",
-         "windows",
-         "load",
-         "C:\\DM\\dm.exe"},
-        {" y , Y ,yes, systemini ,, boot , drivers , dm.drv ",
-         SYSTEM_EDIT_PARSED,
-         SystemEdit_SystemIni,
-         {1, 1, 1},
-         "",
-         "boot",
-         "drivers",
-         "dm.drv"},
-        {"N,N,N,INIFILE,C:\\DM\\dm.ini,Options,Speed,",
-         SYSTEM_EDIT_PARSED,
-         SystemEdit_IniFile,
-         {0, 0, 0},
-         "C:\\DM\\dm.ini",
-         "Options",
-         "Speed",
-         ""},
-        {"N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Duskmere,,,extra",
-         SYSTEM_EDIT_PARSED,
-         SystemEdit_RegKey,
-         {0, 0, 0},
-         "",
-         "HKEY_CURRENT_USER\\Software\\Duskmere",
-         "",
-         ""},
+        /* 0 */ {"N,N,N,WinIni,,windows,load,C:\\DM\\dm.exe", SYSTEM_EDIT_PARSED, SystemEdit_WinIni, {0, 0, 0}, "", "windows", "load", "C:\\DM\\dm.exe"},
+        /* 1 */ {" y , Y ,yes, systemini ,, boot , drivers , dm.drv ", SYSTEM_EDIT_PARSED, SystemEdit_SystemIni, {1, 1, 1}, "", "boot", "drivers", "dm.drv"},
+        /* 2 */ {"N,N,N,INIFILE,C:\\DM\\dm.ini,Options,Speed,", SYSTEM_EDIT_PARSED, SystemEdit_IniFile, {0, 0, 0}, "C:\\DM\\dm.ini", "Options", "Speed", ""},
+        /* 3 */ {"N,N,N,RegKey,,HKEY_CURRENT_USER\\Software\\Duskmere,,,extra", SYSTEM_EDIT_PARSED, SystemEdit_RegKey, {0, 0, 0}, "", "HKEY_CURRENT_USER\\Software\\Duskmere", "", ""},
         // "Invalid" stands in the table but is never a kind an edit may have.
-        {"N,N,N,Invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
-        {"N,N,N,invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
-        {"N,N,N,Registry,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
-        {"N,N,N,RegKey,,s,k", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
-        {"", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        /* 4 */ {"N,N,N,Invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        /* 5 */ {"N,N,N,invalid,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        /* 6 */ {"N,N,N,Registry,,s,k,v", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        /* 7 */ {"N,N,N,RegKey,,s,k", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
+        /* 8 */ {"", SYSTEM_EDIT_MALFORMED, 0, {0, 0, 0}, "", "", "", ""},
         // A cut file name is another file.
-        {tooLongFile.c_str(),
-         SYSTEM_EDIT_TOO_LONG,
-         SystemEdit_IniFile,
-         {0, 0, 0},
-         "",
-         "s",
-         "k",
-         "v"},
+        /* 9 */ {tooLongFile.c_str(), SYSTEM_EDIT_TOO_LONG, SystemEdit_IniFile, {0, 0, 0}, "", "s", "k", "v"},
     };
+    // clang-format on
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
         char line[SYSTEM_EDIT_TEXT_SIZE];

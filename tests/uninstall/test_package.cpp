@@ -36,35 +36,36 @@ void CheckTokens(const TokenCase* cases, size_t count, const char* base = kBase)
 
 TEST(PathTokens, ExpandOnlyAWholeFirstComponent)
 {
+    // clang-format off
     const TokenCase cases[] = {
-        {"Base\\dm.dll", 1, "C:\\Suite\\dm.dll"},
-        {"Base", 1, "C:\\Suite"},
-        {"@Base\\dm.dll", 1, "@C:\\Suite\\dm.dll"},
-        {"Windows\\win.ini", 1, "C:\\WINDOWS\\win.ini"},
-        {"System\\dm_snd.dll", 1, "C:\\WINDOWS\\system32\\dm_snd.dll"},
+        /*  0 */ {"Base\\dm.dll", 1, "C:\\Suite\\dm.dll"},
+        /*  1 */ {"Base", 1, "C:\\Suite"},
+        /*  2 */ {"@Base\\dm.dll", 1, "@C:\\Suite\\dm.dll"},
+        /*  3 */ {"Windows\\win.ini", 1, "C:\\WINDOWS\\win.ini"},
+        /*  4 */ {"System\\dm_snd.dll", 1, "C:\\WINDOWS\\system32\\dm_snd.dll"},
         // Only the first component is a token; later ones are folders' names.
-        {"Base\\System\\x", 1, "C:\\Suite\\System\\x"},
-        {"System\\Base\\x", 1, "C:\\WINDOWS\\system32\\Base\\x"},
-        {"@Windows\\Base\\x", 1, "@C:\\WINDOWS\\Base\\x"},
+        /*  5 */ {"Base\\System\\x", 1, "C:\\Suite\\System\\x"},
+        /*  6 */ {"System\\Base\\x", 1, "C:\\WINDOWS\\system32\\Base\\x"},
+        /*  7 */ {"@Windows\\Base\\x", 1, "@C:\\WINDOWS\\Base\\x"},
         // A path that begins with a drive, a backslash or "\\\\" is used as written, and
         // so is a relative one whose token stands further on.
-        {"D:\\old\\Windows\\x.ini", 1, "D:\\old\\Windows\\x.ini"},
-        {"C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\x.lnk", 1,
-         "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\x.lnk"},
-        {"D:\\Tools\\System\\x.dll", 1, "D:\\Tools\\System\\x.dll"},
-        {"\\Windows\\x.ini", 1, "\\Windows\\x.ini"},
-        {"\\\\host\\share\\System\\x.dll", 1, "\\\\host\\share\\System\\x.dll"},
-        {"@D:\\Base\\x", 1, "@D:\\Base\\x"},
-        {"old\\Windows\\x.ini", 1, "old\\Windows\\x.ini"},
-        {"@@Base\\x", 1, "@@Base\\x"},
+        /*  8 */ {"D:\\old\\Windows\\x.ini", 1, "D:\\old\\Windows\\x.ini"},
+        /*  9 */ {"C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\x.lnk", 1, "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\x.lnk"},
+        /* 10 */ {"D:\\Tools\\System\\x.dll", 1, "D:\\Tools\\System\\x.dll"},
+        /* 11 */ {"\\Windows\\x.ini", 1, "\\Windows\\x.ini"},
+        /* 12 */ {"\\\\host\\share\\System\\x.dll", 1, "\\\\host\\share\\System\\x.dll"},
+        /* 13 */ {"@D:\\Base\\x", 1, "@D:\\Base\\x"},
+        /* 14 */ {"old\\Windows\\x.ini", 1, "old\\Windows\\x.ini"},
+        /* 15 */ {"@@Base\\x", 1, "@@Base\\x"},
         // Tokens inside names, or in another case, are no tokens.
-        {"C:\\Suite\\DMBase.dll", 1, "C:\\Suite\\DMBase.dll"},
-        {"Windowsill\\a", 1, "Windowsill\\a"},
-        {"C:\\Basement\\a", 1, "C:\\Basement\\a"},
-        {"base\\a", 1, "base\\a"},
-        {"C:\\Systems", 1, "C:\\Systems"},
-        {"", 1, ""},
+        /* 16 */ {"C:\\Suite\\DMBase.dll", 1, "C:\\Suite\\DMBase.dll"},
+        /* 17 */ {"Windowsill\\a", 1, "Windowsill\\a"},
+        /* 18 */ {"C:\\Basement\\a", 1, "C:\\Basement\\a"},
+        /* 19 */ {"base\\a", 1, "base\\a"},
+        /* 20 */ {"C:\\Systems", 1, "C:\\Systems"},
+        /* 21 */ {"", 1, ""},
     };
+    // clang-format on
     CheckTokens(cases, sizeof cases / sizeof cases[0]);
 }
 
