@@ -35,27 +35,6 @@ else()
   endif()
 endif()
 
-# Sources are told apart by name: FILE_win32.cpp calls Windows and is built only by
-# MinGW, FILE_native.cpp stands in for the platform in the host build, every other
-# source is portable and builds in both trees.
-function(dm_split_sources out_var)
-  set(result)
-  foreach(src IN LISTS ARGN)
-    if(src MATCHES "_win32\\.(cpp|c|rc)$")
-      if(DM_WIN32)
-        list(APPEND result ${src})
-      endif()
-    elseif(src MATCHES "_native\\.(cpp|c)$")
-      if(NOT DM_WIN32)
-        list(APPEND result ${src})
-      endif()
-    else()
-      list(APPEND result ${src})
-    endif()
-  endforeach()
-  set(${out_var} ${result} PARENT_SCOPE)
-endfunction()
-
 # Windows resource scripts: compiled with an explicit code page so that the bytes of
 # every translated text are the ones written in the script.  The code page goes on the
 # target's .rc sources themselves, since windres gets none of the target's compile
@@ -84,21 +63,37 @@ function(dm_native_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# A Win32 GoogleTest executable that CTest runs under Wine.  Further runs of the same
-# executable with another Unix locale (Wine takes the user language and ANSI code page
-# from it) are added with dm_wine_test_locale.
+# A Win32 GoogleTest executable whose cases CTest runs one by one under Wine, each in a
+# process of its own, so that every case shows its time and cases run side by side.
+# SERIAL: the cases share what is the whole machine's (the foreground, the screen, the
+# session), so each runs alone, apart from every other test, and in the program's own
+# order: what one case leaves in the session, the next one meets, as in one process.  SHARED FILTER (a GoogleTest
+# filter): those cases share state of the prefix with one another and never run at the
+# same time, but beside other tests.  FIXTURES_REQUIRED names a ctest fixture that every
+# case needs; TIMEOUT is each case's limit in seconds (300 unless given).  Further runs of the same executable with another Unix locale (Wine takes
+# the user language and ANSI code page from it) are added with dm_wine_test_locale and
+# inherit all of these.
 function(dm_wine_test name)
   if(NOT DM_WIN32)
     return()
   endif()
-  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "SHARED;FIXTURES_REQUIRED;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 300)
-  if(T_SERIAL)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
   endif()
+  set(properties "TIMEOUT ${T_TIMEOUT}")
+  if(T_SERIAL)
+    string(APPEND properties " RUN_SERIAL ON")
+  endif()
+  if(T_FIXTURES_REQUIRED)
+    string(APPEND properties " FIXTURES_REQUIRED ${T_FIXTURES_REQUIRED}")
+  endif()
+  set_target_properties(${name} PROPERTIES DM_CASE_PROPERTIES "${properties}"
+                                           DM_SHARED_CASES "${T_SHARED}"
+                                           DM_CASES_IN_ORDER "${T_SERIAL}")
+  dm_wine_cases(${name} "" "" "LABELS wine")
 endfunction()
 
 # Runs an existing Wine test executable again under LOCALE, limited to the cases that
@@ -108,10 +103,54 @@ function(dm_wine_test_locale name locale filter)
     return()
   endif()
   string(REGEX REPLACE "\\..*$" "" short ${locale})
-  set(test_name ${name}.${short})
-  add_test(NAME ${test_name} COMMAND ${name} --gtest_filter=${filter})
-  set_tests_properties(${test_name} PROPERTIES
-    LABELS "wine;locale" TIMEOUT 300 ENVIRONMENT "LC_ALL=${locale}")
+  dm_wine_cases(${name} ${short} "${filter}"
+                "LABELS \"wine;locale\" ENVIRONMENT \"LC_ALL=${locale}\"")
+endfunction()
+
+# The regular expression over "Suite.Case" that a GoogleTest filter of positive
+# patterns stands for.
+function(dm_filter_regex filter out_var)
+  if(filter STREQUAL "")
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE "." "\\." regex "${filter}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  string(REPLACE "?" "." regex "${regex}")
+  string(REPLACE ":" "|" regex "${regex}")
+  set(${out_var} "^(${regex})$" PARENT_SCOPE)
+endfunction()
+
+# Registers one run of the cases of NAME: ctest lists them when it reads the tests, inside
+# the sandbox (cmake/discover-wine-cases.cmake), since the program runs only there.  RUN
+# tells runs of one program apart ("" for the plain run), FILTER chooses the cases and
+# PROPERTIES adds to those the program's registration gave.
+function(dm_wine_cases name run filter properties)
+  get_target_property(base ${name} DM_CASE_PROPERTIES)
+  get_target_property(shared ${name} DM_SHARED_CASES)
+  get_target_property(in_order ${name} DM_CASES_IN_ORDER)
+  dm_filter_regex("${shared}" shared_regex)
+  set(prefix "${name}.")
+  set(file_base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  if(run)
+    string(APPEND prefix "${run}.")
+    string(APPEND file_base ".${run}")
+  endif()
+  set(registration "${file_base}-cases-include.cmake")
+  file(GENERATE OUTPUT "${registration}" CONTENT
+"set(dm_exe [==[$<TARGET_FILE:${name}>]==])
+set(dm_emulator [==[${PROJECT_SOURCE_DIR}/tests/support/wine-exec]==])
+set(dm_prefix [==[${prefix}]==])
+set(dm_filter [==[${filter}]==])
+set(dm_properties [==[${base} ${properties}]==])
+set(dm_shared [==[${shared_regex}]==])
+set(dm_lock [==[${name}-shared]==])
+set(dm_in_order ${in_order})
+set(dm_cases_file [==[${file_base}-cases.cmake]==])
+set(dm_registration [==[${registration}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/discover-wine-cases.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${registration}")
 endfunction()
 
 # A libFuzzer target over portable code.
@@ -124,23 +163,6 @@ function(dm_fuzz_target name)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY DM_FUZZ_TARGETS ${name})
-endfunction()
-
-# The test sources of a folder: portable test_*.cpp files run natively and again under
-# Wine; test_*_win32.cpp files run only under Wine.
-function(dm_test_sources portable_var win32_var dir)
-  file(GLOB all CONFIGURE_DEPENDS ${dir}/test_*.cpp)
-  set(portable)
-  set(win32)
-  foreach(src IN LISTS all)
-    if(src MATCHES "_win32\\.cpp$")
-      list(APPEND win32 ${src})
-    elseif(NOT src MATCHES "_native\\.cpp$")
-      list(APPEND portable ${src})
-    endif()
-  endforeach()
-  set(${portable_var} ${portable} PARENT_SCOPE)
-  set(${win32_var} ${win32} PARENT_SCOPE)
 endfunction()
 
 # A test that a built binary imports system DLLs only; VERSION_RESOURCE also asks for a
@@ -164,14 +186,13 @@ function(dm_binary_test name target)
 endfunction()
 
 # windres reports no dependencies, so the files a resource script includes are named
-# here: SCRIPT (in the calling folder) is compiled again when a file matching one of
-# the GLOBS patterns in that folder, or one of FILES, changes.
+# here: SCRIPT (in the calling folder) is compiled again when one of FILES (relative to
+# that folder, or absolute) changes.
 function(dm_resource_includes script)
-  cmake_parse_arguments(T "" "" "GLOBS;FILES" ${ARGN})
-  set(deps ${T_FILES})
-  foreach(pattern IN LISTS T_GLOBS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
-    list(APPEND deps ${found})
+  set(deps)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND deps ${path})
   endforeach()
   set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${deps}")
 endfunction()

@@ -3,30 +3,33 @@
 
 dm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 dm_jobs=$(nproc)
-# Sessions that work side by side keep build trees of their own under DM_BUILD_ROOT.
+# The three trees live in build/ unless DM_BUILD_ROOT names another folder.
 dm_build_root=${DM_BUILD_ROOT:-$dm_root/build}
 
+# Each tree is the configure preset of the same name in CMakePresets.json; only the
+# folder can be moved.
 dm_configure() {
-  local dir=$1; shift
-  cmake -S "$dm_root" -B "$dm_build_root/$dir" -G Ninja -DDM_WERROR=ON "$@" >/dev/null
+  local tree=$1
+  cmake -S "$dm_root" --preset "$tree" -B "$dm_build_root/$tree" >/dev/null
+}
+
+dm_build_tree() {
+  dm_configure "$1" && cmake --build "$dm_build_root/$1" -j "$dm_jobs"
 }
 
 dm_build_native() {
   echo "== build: native tree"
-  dm_configure native && cmake --build "$dm_build_root/native" -j "$dm_jobs"
+  dm_build_tree native
 }
 
 dm_build_win32() {
   echo "== build: win32 tree"
-  dm_configure win32 -DCMAKE_TOOLCHAIN_FILE="$dm_root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release &&
-    cmake --build "$dm_build_root/win32" -j "$dm_jobs"
+  dm_build_tree win32
 }
 
 dm_build_fuzz() {
   echo "== build: fuzz tree (clang)"
-  dm_configure fuzz -DDM_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &&
-    cmake --build "$dm_build_root/fuzz" -j "$dm_jobs"
+  dm_build_tree fuzz
 }
 
 dm_install_dist() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the layout of the C++ sources (clang-format), the native tests (with
-# AddressSanitizer and UBSan), the Win32 tests under Wine, and each fuzzer for a bounded
-# time (FUZZ_SECONDS, 20 by default).
+# Runs every test: the layout of the C++ sources (clang-format) and that every source is
+# named in a build file, the native tests (with AddressSanitizer and UBSan), the Win32
+# tests under Wine, and each fuzzer for a bounded time (FUZZ_SECONDS, 20 by default).
 # Every stage runs even when an earlier one failed; the exit status is that of all.
 set -uo pipefail
 
@@ -32,11 +32,15 @@ wine_tests() {
 format_check() {
   bash "$dm_root/scripts/check-format.sh"
 }
+sources_check() {
+  bash "$dm_root/scripts/check-sources.sh"
+}
 fuzz_runs() {
   dm_build_fuzz && "$dm_root/tests/support/run-fuzzers" "$dm_build_root/fuzz" "${FUZZ_SECONDS:-20}"
 }
 
 stage "source layout (clang-format)" format_check
+stage "sources named in the build files" sources_check
 stage "native tests" native_tests
 stage "win32 tests under Wine" wine_tests
 stage "fuzzers" fuzz_runs

@@ -386,7 +386,13 @@ StepResult ReplaceAtRestart(Run& run, const std::string& source, const std::stri
     CopyResult copied = CopyInBlocks(run, source, temp);
     if (copied == COPY_CANCELLED)
         return STEP_CANCELLED;
-    if (copied != COPY_DONE || !ReplaceFileOnReboot(destination.c_str(), temp))
+    // The library's delayed move is made for deletions and leaves a file that is there
+    // at the restart in place; a replacement asks the platform to replace it, and falls
+    // back on the library where delayed moves are not supported.
+    if (copied != COPY_DONE ||
+        (!MoveFileExA(temp, destination.c_str(),
+                      MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) &&
+         !ReplaceFileOnReboot(destination.c_str(), temp)))
         return Fail(run, "cannot replace " + destination);
     run.restartNeeded = true;
     return STEP_OK;
@@ -647,15 +653,15 @@ StepResult UseAsScreenSaver(Run& run, const SetupPkg& package, const SetupFile& 
     const std::string value = ShortForm(saver);
     if (!SetProfileKey(run, "system.ini", "boot", "SCRNSAVE.EXE", value))
         return Fail(run, "cannot choose the screen saver");
-    // Recorded as the word of a "system.ini" line, so that the uninstaller takes the
-    // line away only while it still names this saver, and the section with it when
-    // nothing else is left in it.
+    // Recorded as the key of an INI file: the uninstaller keeps the lines of [boot] and
+    // takes only a word out of them, which would leave the key behind with no saver.
     SetupEdit edit;
-    edit.kind = EDITKIND_SYSTEMINI;
-    const char* fields[] = {"N", "N", "N", "SystemIni", "", "boot", "SCRNSAVE.EXE", ""};
+    edit.kind = EDITKIND_INIFILE;
+    const char* fields[] = {"N", "N", "N", "IniFile", "", "boot", "SCRNSAVE.EXE", ""};
     for (int i = 0; i < EDIT_FIELD_COUNT; ++i)
         edit.fields[i] = fields[i];
-    DataFile_AddEntry(run.record, package.section, DATA_SYSTEM_EDIT, EditEntry(edit, "", value));
+    DataFile_AddEntry(run.record, package.section, DATA_SYSTEM_EDIT,
+                      EditEntry(edit, "system.ini", value));
 
     // The activation lands in the user's desktop settings; its value is kept as it was so
     // that a rollback leaves no trace of it.

@@ -130,6 +130,7 @@ TEST_F(LegacyHost, ProcessorFlagsGiveClassAndCoprocessor)
     } cases[] = {
         {LegacyWinFlag_Cpu386, 3, 0}, {0x0008 | LegacyWinFlag_Coprocessor, 4, 1}, {0, 4, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         fake.winFlags = c.flags;
         SysInfo info = {};
         fake.module = [&](FakeModuleCall& call) -> Word16 {
@@ -184,6 +185,7 @@ TEST_F(LegacyHost, UnloadRestoresTheSavedLevelOnlyWhenSaveDCWorked)
         Lines expected;
     } cases[] = {{false, {"SaveDC 66", "RestoreDC 66 1"}}, {true, {"SaveDC 66"}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         FakePlatform platform;
         platform.AddSoundLibrary();
         platform.AddModule(kModule);
@@ -335,6 +337,7 @@ TEST_F(LegacyHost, PaletteRequestsSelectTheirSlot)
     for (int i = 0; i < 4; ++i)
         SETDMPALETTE16(kPalettes[i], static_cast<Word16>(i));
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         fake.log.clear();
         ModuleParams seen = {};
         const LegacyColorTable* table = nullptr;
@@ -431,6 +434,7 @@ TEST_F(LegacyHost, ControlValuesReachTheModuleAndSoundFollowsChanges)
                  {8, 1, {"dmwSetSoundMute 1", "dmwSetVolume 8"}},
                  {8, 1, {}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         fake.log.clear();
         Word16 newValues[4] = {c.volume, c.mute, 3, 4};
         SETMODULECTRLVALUES16(c.volume, c.mute, newValues);

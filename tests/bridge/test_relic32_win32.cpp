@@ -501,6 +501,7 @@ TEST(Relic32Messages, SoundLibraryFailureBecomesTheMessage)
     std::string modulePath = Fixture("module\\legacy_module.dll");
     int32_t values[4] = {1, 2, 3, 4};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         BridgeFolder folder(c.variant);
         HMODULE bridgeModule = folder.LoadBridge();
         ASSERT_NE(nullptr, bridgeModule);

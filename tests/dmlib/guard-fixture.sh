@@ -3,8 +3,9 @@
 # the Unix side because Wine makes neither links nor drive letters from a program:
 #   W:                   a second drive letter for the prefix's drive C:
 #   C:\dmlib-guard\      links to the Windows folder, the system folder and the root
-#                        of the scratch drive S:, and a tree that holds a link "x" to a
-#                        folder beside the tree and a link "system32"
+#                        of the scratch drive S:, a tree that holds a link "x" to a
+#                        folder beside the tree and a link "system32", and a link
+#                        "lone-link" to that folder too, for the case that removes it
 # Usage: guard-fixture.sh setup|cleanup   (inside the sandboxed prefix of the test run)
 set -euo pipefail
 
@@ -38,6 +39,7 @@ case ${1:-} in
     ln -s ../windows/system32 "$folder/system32"
     ln -s "$(readlink -f "$devices/s:")" "$folder/scratch-root"
     ln -s ../beside "$folder/tree/x"
+    ln -s beside "$folder/lone-link"
     ln -s ../../windows/system32 "$folder/tree/system32"
     ;;
   cleanup) cleanup ;;

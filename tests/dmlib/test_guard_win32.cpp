@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module_resources_win32.h"
+#include "test_platform_win32.h"
 #include "test_scratch_win32.h"
 
 #include "dmlib_win32.h"
@@ -321,14 +322,25 @@ TEST_F(GuardTest, RemoveTreeLeavesWhatTheLinksInTheTreeLeadTo)
 
 TEST_F(GuardTest, RemoveTreeOfALinkTakesTheLinkAwayAndLeavesWhatItLeadsTo)
 {
-    const std::string link = std::string(kLinks) + "\\tree\\x";
-    const std::string besideCanary = std::string(kLinks) + "\\beside\\canary.txt";
+    // A link of this case's own: the tree's links belong to the case above.
+    const std::string link = std::string(kLinks) + "\\lone-link";
+    const std::string besideCanary = std::string(kLinks) + "\\beside\\lone-canary.txt";
     ASSERT_TRUE(WriteWholeFile(besideCanary, "must stay"));
-    ASSERT_NE(0u, GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes) << "the test run's fixture made no " << link;
+    ASSERT_NE(0u, attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 
     RemoveTree(link.c_str());
     RemoveTree(OnAliasDrive(link).c_str());
     EXPECT_TRUE(Exists(besideCanary));
+    if (RunsOnWine()) {
+        // Wine cannot remove a folder link: RemoveDirectoryA of a Unix symbolic link fails,
+        // so the link stays, and asking the platform itself fails the same way.
+        EXPECT_TRUE(Exists(link));
+        EXPECT_FALSE(RemoveDirectoryA(link.c_str()));
+    } else {
+        EXPECT_FALSE(Exists(link));
+    }
     DeleteFileA(besideCanary.c_str());
 }
 
@@ -342,6 +354,7 @@ TEST_F(GuardTest, RefusesEveryFolderWhenItCannotTellTheFoldersApart)
         {"GetFileInformationByHandle", reinterpret_cast<void*>(&NoFileInformation)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ScratchFolder scratch;
         const std::string tree = scratch / "t";
         ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));

@@ -67,6 +67,7 @@ TEST_F(IniFileTest, RemovesOneWordOfAValueAndKeepsTheRestOfTheFile)
         {"b.dr", "a.drv b.drv c.drv"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ASSERT_TRUE(WriteWholeFile(path_,
                                    "[boot]\r\nshell=Explorer.exe\r\ndrivers = a.drv b.drv c.drv\r\n"
                                    "[other]\r\nx=1\r\n"));

@@ -121,6 +121,7 @@ TEST_F(RegistryTest, ReadsAValueWhenItFitsTheBufferWithItsTerminator)
         {"string without its terminator, filling the buffer", REG_SZ, 4, 4, 0, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ASSERT_EQ(ERROR_SUCCESS,
                   RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>("abcd"),
                                  c.dataSize));

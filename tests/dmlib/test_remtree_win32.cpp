@@ -76,6 +76,7 @@ TEST_F(RemoveTreeTest, StopsAboveAReadOnlyFileAndADotNamedFolder)
          {"t\\x\\g.txt", "t\\y"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ScratchFolder scratch;
         LayOut(scratch, c.tree);
         if (c.keeper) {

@@ -714,6 +714,7 @@ TEST_F(SaverTest, ModuleFaultsAreShownInThePreviewAndInTheDialog)
         {nullptr, "C:\\windows\\system32\\version.dll", "No display module was found in %s."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         Installation saver;
         std::string path;
         if (c.moduleFile) {
@@ -759,6 +760,7 @@ TEST_F(SaverTest, PasswordAndUnknownCommandsAreAnsweredInAMessage)
         {"/p", "Unknown command line. Use /s, /p window, /c or /a window.", 2},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         Installation saver;
         SaverProcess process(saver, c.arguments);
         UiMessageBox box;

@@ -11,6 +11,7 @@
 #include "prefix_snapshot_win32.h"
 #include "resource.h"
 #include "setup_e2e_win32.h"
+#include "test_pending_moves_win32.h"
 
 using namespace setup_e2e;
 
@@ -470,6 +471,58 @@ TEST(SetupAdd, APackageAddedBelowAnInstalledOneIsReachedByTheUninstaller)
 
     UninstallCompletely(folder);
     EXPECT_EQ("", Unexplained(before));
+}
+
+}  // namespace
+
+namespace {
+
+// Restarts the prefix as the system's start would: the delayed moves are carried out.
+bool RestartPrefix()
+{
+    ChildProcess wineboot;
+    return wineboot.Start("wineboot.exe -r") && wineboot.Wait(60000);
+}
+
+// A file in use is replaced at the restart: setup asks for the restart on its way out
+// and answers 3010; the restart puts the new file in place.
+TEST(SetupRestart, AFileInUseIsReplacedAtTheRestart)
+{
+    const std::string folder = DefaultFolder();
+    PrefixSnapshot before = PrefixSnapshot::Take();
+    {
+        SetupRun setup(Media(), "/S /P Core");
+        ASSERT_EQ(0u, setup.ExitCode());
+    }
+    // A module that a running saver holds open, as it holds the modules it plays.
+    const std::string module = folder + "\\Towerlight.dm";
+    ASSERT_TRUE(WriteWholeFile(module, "earlier module"));
+    HANDLE held = CreateFileA(module.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    {
+        SetupRun setup(Media(), "");
+        ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_WELCOME_TEXT), nullptr));
+        ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_DEST_EDIT), nullptr));
+        ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_COMP_LIST), nullptr));
+        ASSERT_TRUE(NextPage(FindPage(setup.id(), IDC_SAVER_USE), nullptr));
+        HWND finish = FindPage(setup.id(), IDC_FINISH_TEXT, 60000);
+        ASSERT_TRUE(finish);
+        Ui_SaveScreenshot(finish, ScreenshotPath("6-finish-restart").c_str(), 5000);
+        EXPECT_GE(Ui_Click(GetDlgItem(finish, IDOK), 5000), Ui_Ok);
+        UiMessageBox question = AnswerBox(setup.id(), IDNO, 20000);
+        EXPECT_NE(nullptr, strstr(question.text, "restart")) << question.text;
+        EXPECT_EQ(3010u, setup.ExitCode());
+    }
+    const std::string pending = ReadPendingMovesValue();
+    EXPECT_NE(std::string::npos, pending.find("Towerlight.dm")) << pending;
+    EXPECT_EQ("earlier module", ReadWholeFile(module));
+    CloseHandle(held);
+
+    ASSERT_TRUE(RestartPrefix());
+    EXPECT_EQ(ReadWholeFile(Media() + "\\Towerlight.dm"), ReadWholeFile(module));
+    UninstallCompletely(folder);
+    EXPECT_EQ("", Unexplained(before, {"? C:\\windows\\system.ini"}));
 }
 
 }  // namespace

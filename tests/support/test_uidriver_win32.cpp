@@ -1,5 +1,6 @@
 #include "uidriver_win32.h"
 
+#include "test_process_win32.h"
 #include "testpng_win32.h"
 
 #include "test_uidriver_dialog.h"
@@ -210,6 +211,7 @@ TEST_F(DrivenDialogTest, AnswersTheMessageBoxThatAClickOpens)
     } cases[] = {{IDYES, "Answer: Yes"}, {IDNO, "Answer: No"}};
     HWND answer = Control(IDC_ANSWER);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i);
         ASSERT_EQ(Ui_Pending, Ui_Click(Control(IDC_ASK), kWaitMs)) << "case " << i;
         UiMessageBox box;
         ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(GetCurrentProcessId(), threadId_, kWaitMs, &box))
@@ -293,26 +295,16 @@ TEST(UiDriverAcrossProcesses, AnswersAMessageBoxOfAnotherProcess)
     ASSERT_LT(0u, GetModuleFileNameA(NULL, exe, MAX_PATH));
     char commandLine[2 * MAX_PATH];
     snprintf(commandLine, sizeof commandLine, "\"%s\" %s", exe, kChildOption);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child = {};
-    ASSERT_TRUE(
-        CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child));
-    CloseHandle(child.hThread);
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(commandLine));
 
     UiMessageBox box;
     EXPECT_EQ(Ui_Timeout, Ui_FindMessageBox(GetCurrentProcessId(), 0, 0, &box));
-    ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(child.dwProcessId, 0, 3 * kWaitMs, &box));
+    ASSERT_EQ(Ui_Ok, Ui_FindMessageBox(child.id(), 0, 3 * kWaitMs, &box));
     EXPECT_STREQ(kChildCaption, box.caption);
     EXPECT_STREQ(kChildText, box.text);
     EXPECT_EQ(Ui_Ok, Ui_AnswerMessageBox(&box, IDNO, kWaitMs));
-
-    DWORD exitCode = 0;
-    if (WaitForSingleObject(child.hProcess, kWaitMs) != WAIT_OBJECT_0)
-        TerminateProcess(child.hProcess, 1);
-    EXPECT_TRUE(GetExitCodeProcess(child.hProcess, &exitCode));
-    EXPECT_EQ(DWORD(IDNO), exitCode);
-    CloseHandle(child.hProcess);
+    EXPECT_EQ(DWORD(IDNO), child.ExitCode(kWaitMs));
 }
 
 }  // namespace

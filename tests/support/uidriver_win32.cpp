@@ -45,7 +45,9 @@ bool SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
 
 bool MatchesQuery(HWND window, const UiWindowQuery& query)
 {
-    if (!IsWindowVisible(window))
+    if (window == query.exclude || !IsWindowVisible(window))
+        return false;
+    if (query.owner && GetWindow(window, GW_OWNER) != query.owner)
         return false;
     DWORD processId = 0;
     DWORD threadId = GetWindowThreadProcessId(window, &processId);

@@ -54,14 +54,18 @@ enum UiResult {
 
 // Any field may be left empty (NULL or 0) to match every window. The class is compared
 // without regard to case, the title exactly; a control id asks for a window that has a
-// child with that id (how a program's own dialogs are told apart). Only visible windows
-// match: a dialog turns visible once its initialisation has run.
+// child with that id (how a program's own dialogs are told apart). An owner asks for a
+// window that it owns (the nested dialog or the box a dialog opened); the excluded window
+// never matches (the dialog already known, when another of its kind is looked for). Only
+// visible windows match: a dialog turns visible once its initialisation has run.
 struct UiWindowQuery {
     const char* className;
     const char* title;
     DWORD processId;
     DWORD threadId;
     int controlId;
+    HWND owner = NULL;
+    HWND exclude = NULL;
 };
 
 HWND Ui_FindTopWindow(const UiWindowQuery* query, DWORD timeoutMs);

@@ -139,6 +139,7 @@ TEST_F(WicPngTest, LeavesTheCallersComStateAsItWas)
                      {COINIT_APARTMENTTHREADED, File("sta.png"), 0, false},
                      {COINIT_MULTITHREADED, File("mta.png"), 0, false}};
     for (ComRun& run : runs) {
+        SCOPED_TRACE(testing::Message() << "case " << (&run - runs));
         HANDLE thread = CreateThread(NULL, 0, WriteInComModel, &run, 0, NULL);
         ASSERT_TRUE(thread != NULL);
         DWORD waited = WaitForSingleObject(thread, 30000);

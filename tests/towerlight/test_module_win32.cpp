@@ -184,6 +184,7 @@ TEST(TowerlightModule, ClampsTheControlValues)
         {27, 100, 1, {27, 95, 1}},  {0, 34, 1, {0, 34, 0}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         // A fresh copy each time: the meteor's pause counter outlives End.
         LoadedModule m;
         ASSERT_NE(nullptr, m.entry);

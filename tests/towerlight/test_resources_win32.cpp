@@ -116,6 +116,7 @@ TEST_F(ModuleResources, DescriptorsOfEveryLanguageByteForByte)
 {
     const std::set<WORD> all(std::begin(kLanguages), std::end(kLanguages));
     for (const Labels& lang : kLabels) {
+        SCOPED_TRACE(testing::Message() << "case " << (&lang - kLabels));
         const std::vector<uint8_t> expected[] = {
             Slider(lang.buildings, 27, 0, 100, "", 0),
             Slider(lang.height, 34, 5, 95, "%", 2),

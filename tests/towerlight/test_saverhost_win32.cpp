@@ -1,5 +1,6 @@
 // The saver host run as its own process, as a person runs it: listing, rendering and
 // playing the module that the build put beside it.
+#include "test_process_win32.h"
 #include "test_scratch_win32.h"
 #include "testpng_win32.h"
 #include "uidriver_win32.h"
@@ -17,66 +18,29 @@ struct RunResult {
     std::string output;  // standard output and error together
 };
 
-// Starts the command with its output on a pipe; PROCESS receives the running process
-// when the caller wants to drive it, otherwise the call waits for the end.
-bool Start(const std::string& commandLine, PROCESS_INFORMATION* process, HANDLE* readEnd)
+// Starts the saver host with its output on a pipe.
+bool StartSaverHost(const std::string& arguments, ChildProcess* process)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(readEnd, &writeEnd, &inherit, 0))
-        return false;
-    SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &startup, process);
-    CloseHandle(writeEnd);
-    if (!ok)
-        CloseHandle(*readEnd);
-    return ok != 0;
+    ChildProcess::Options options;
+    options.captureOutput = true;
+    return process->Start("saverhost.exe " + arguments, options);
 }
 
-// Takes whatever output is waiting on the pipe, without blocking.
-void Drain(HANDLE readEnd, std::string* output)
-{
-    char buffer[4096];
-    DWORD waiting = 0, got = 0;
-    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
-           ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        output->append(buffer, got);
-}
-
-// Waits for the process to end rather than for the pipe to close: services that the
-// platform starts on the program's behalf may hold the inherited write end for longer.
-RunResult Finish(PROCESS_INFORMATION& process, HANDLE readEnd)
+// Waits for the end of the process and takes all it wrote.
+RunResult Finish(ChildProcess& process)
 {
     RunResult result;
-    for (int waited = 0; waited < 30000; waited += 20) {
-        Drain(readEnd, &result.output);
-        if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0)
-            break;
-    }
-    Drain(readEnd, &result.output);
-    GetExitCodeProcess(process.hProcess, &result.exitCode);
-    CloseHandle(readEnd);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    result.output = process.Output(30000);
+    result.exitCode = process.ExitCode(0);
     return result;
 }
 
 RunResult RunSaverHost(const std::string& arguments)
 {
-    PROCESS_INFORMATION process;
-    HANDLE readEnd;
-    if (!Start("saverhost.exe " + arguments, &process, &readEnd))
+    ChildProcess process;
+    if (!StartSaverHost(arguments, &process))
         return RunResult();
-    return Finish(process, readEnd);
+    return Finish(process);
 }
 
 bool Contains(const std::string& text, const std::string& piece)
@@ -201,12 +165,10 @@ TEST(SaverHost, RefusesWhatItCannotRun)
 
 TEST(SaverHost, PlaysInAWindowUntilClosed)
 {
-    PROCESS_INFORMATION process;
-    HANDLE readEnd;
-    ASSERT_TRUE(Start("saverhost.exe Towerlight.dm --play --size 320x240 --fps 30 --value 1=40",
-                      &process, &readEnd));
-    UiWindowQuery query = {"DuskmereSaverHost", "Towerlight.dm - saver host", process.dwProcessId,
-                           0, 0};
+    ChildProcess process;
+    ASSERT_TRUE(
+        StartSaverHost("Towerlight.dm --play --size 320x240 --fps 30 --value 1=40", &process));
+    UiWindowQuery query = {"DuskmereSaverHost", "Towerlight.dm - saver host", process.id(), 0, 0};
     HWND window = Ui_FindTopWindow(&query, 15000);
     EXPECT_NE(nullptr, window);
     if (window) {
@@ -228,8 +190,8 @@ TEST(SaverHost, PlaysInAWindowUntilClosed)
         EXPECT_EQ(Ui_Ok, Ui_WaitWindowGone(window, 10000));
     }
     if (!window)
-        TerminateProcess(process.hProcess, 1);
-    RunResult r = Finish(process, readEnd);
+        process.Terminate();
+    RunResult r = Finish(process);
     if (window) {
         EXPECT_EQ(0u, r.exitCode) << r.output;
         EXPECT_TRUE(Contains(r.output, "asked for 30 frames a second")) << r.output;

@@ -78,6 +78,7 @@ TEST_F(SystemEditTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
         {"15600000", nullptr},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i);
         const std::string section = "My Pkg " + std::to_string(i);
         UninstallDataSection& entries = Installed(section);
         entries.Set("SystemEditCount", cases[i].count)

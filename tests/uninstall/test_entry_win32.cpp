@@ -9,6 +9,7 @@
 
 #include "dmlib_win32.h"
 #include "record_file_win32.h"
+#include "test_process_win32.h"
 #include "test_scratch_win32.h"
 #include "uidriver_win32.h"
 #include "window_thread_win32.h"
@@ -35,44 +36,23 @@ public:
     {
         SetEnvironmentVariableA("DM_FLOW_RECORD", record_.path().c_str());
 
-        std::wstring commandLine = L"\"" + program + L"\" " + Widen(arguments);
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                                  &process_) != 0;
+        process_.Start(L"\"" + program + L"\" " + Widen(arguments));
         SetEnvironmentVariableA("DM_FLOW_RECORD", NULL);
-        if (started_) {
-            CloseHandle(process_.hThread);
-        }
-    }
-    ~EntryProcess()
-    {
-        if (started_) {
-            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process_.hProcess, 1);
-            }
-            CloseHandle(process_.hProcess);
-        }
     }
 
-    bool started() const { return started_; }
-    DWORD id() const { return process_.dwProcessId; }
+    bool started() const { return process_.started(); }
+    DWORD id() const { return process_.id(); }
     // The exit code once the process has ended, or -1 if it did not within 10 s.
     long exitCode() const
     {
-        DWORD code = 0;
-        if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0 ||
-            !GetExitCodeProcess(process_.hProcess, &code)) {
-            return -1;
-        }
-        return (long)code;
+        DWORD code = process_.ExitCode(10000);
+        return code == ~0u ? -1 : (long)code;
     }
     std::string record() const { return record_.text(); }
 
 private:
     RecordFile record_;
-    bool started_ = false;
-    PROCESS_INFORMATION process_ = {};
+    ChildProcess process_;
 };
 
 TEST(Entry, RefusesEveryModeWhileTheDisplayPageIsLoaded)

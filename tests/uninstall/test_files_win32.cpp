@@ -121,6 +121,7 @@ TEST_F(FileRemoval, LeavesAKeptFileThatTheOtherPackageSpellsDifferently)
     };
     Installed("Overall").Set("Packages", "Core0,Extra0,Core1,Extra1");
     for (Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         c.longName = MakeSuiteFile(std::string("common library of ") + c.removing + ".dll");
         c.own = MakeSuiteFile(std::string(c.removing) + ".dll");
         char shortForm[MAX_PATH];
@@ -228,6 +229,7 @@ TEST_F(FileRemoval, DeletesShortcutsOnlyWhenAskedAndTheStartMenuFolderIsKnown)
     };
     int n = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         UninstPkg_SetEmpty(&root);
         const std::string tag = std::to_string(++n);
         const std::string target = MakeSuiteFile("saver" + tag + ".scr");

@@ -119,6 +119,7 @@ TEST_F(FolderTest, EveryMalformedEntryIsReportedWithItsIndexAndSection)
         {"15600000", nullptr, 1},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i);
         const std::string section = "Extra Modules " + std::to_string(i);
         const std::string existing = suite.Path("Modules" + std::to_string(i));
         ASSERT_TRUE(suite.MakeFolder(existing));
@@ -216,6 +217,7 @@ TEST_F(FolderTest, AFolderInBothFilesIsSharedIfEitherSaysSoAndRemovedWholeOnlyIf
         {"E", {false, false}, {true, true}, 0, 1},
     };
     for (const Spec& spec : specs) {
+        SCOPED_TRACE(testing::Message() << "case " << (&spec - specs));
         const std::string path = suite.Path(spec.name);
         ASSERT_TRUE(suite.MakeFolder(path));
         Installed("Pkg").AddFolder(path, spec.shared[0], spec.removeAlways[0]);

@@ -180,35 +180,11 @@ TEST_F(SetupMedia, TheCheckWritesOnlyAWholePath)
 }
 
 // The folder picker: a top-level dialog of the runner other than the prompt.
-struct PickerSearch {
-    DWORD processId;
-    HWND prompt;
-    HWND found;
-};
-
-BOOL CALLBACK FindPicker(HWND window, LPARAM param)
-{
-    PickerSearch* search = reinterpret_cast<PickerSearch*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    char className[32] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (processId != search->processId || window == search->prompt || !IsWindowVisible(window) ||
-        strcmp(className, "#32770") != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 HWND WaitForPicker(const Prompt& prompt)
 {
-    PickerSearch search = {prompt.runner.id(), prompt.dialog, NULL};
-    DWORD start = GetTickCount();
-    while (!search.found && GetTickCount() - start < kWaitMs) {
-        EnumWindows(FindPicker, reinterpret_cast<LPARAM>(&search));
-        Sleep(10);
-    }
-    return search.found;
+    UiWindowQuery query = {"#32770", NULL, prompt.runner.id(), 0, 0};
+    query.exclude = prompt.dialog;
+    return Ui_FindTopWindow(&query, kWaitMs);
 }
 
 // The picker opens on the desktop, which is where OK picks from without a click in

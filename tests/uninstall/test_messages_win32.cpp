@@ -121,6 +121,7 @@ TEST_F(MessageServices, ConfirmsACompleteUninstallOnlyOnYes)
         int confirmed;
     } cases[] = {{IDYES, 1}, {IDNO, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         g_boxes.clear();
         g_answer = c.answer;
         EXPECT_EQ(c.confirmed, Uninstall_ConfirmCompleteUninstall(NULL) != 0) << c.answer;
@@ -139,6 +140,7 @@ TEST_F(MessageServices, CancelQuestionSetsTheFlagToTheAnswer)
         int poll;
     } cases[] = {{IDYES, 1, UNINST_USER_CANCELLED}, {IDNO, 0, UNINST_OK}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         g_boxes.clear();
         g_answer = c.answer;
         EXPECT_EQ(c.flag, Uninstall_VerifyUserCancel(NULL, "Uninstall Progress"));

@@ -302,6 +302,7 @@ TEST_F(TreeLoad, RefusesListsThatPromiseTooMuchOrNeverEnd)
         {"more records than the bound", {{"Overall", many}}, "Overall"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         UninstallFixture own;
         for (const auto& list : c.lists) {
             auto& section = own.Section(UninstallFixture::Installed, list.first);
@@ -398,6 +399,7 @@ TEST_F(TreeLoad, AMissingOrMalformedFileEntryIsReportedWithItsIndexAndPackage)
         {"a count no memory could hold", "15600000", {"N,N,C:\\x"}, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         UninstallFixture own;
         own.Section(UninstallFixture::Installed, "Overall").Set("Packages", "Core");
         auto& core = own.Section(UninstallFixture::Installed, "Core");

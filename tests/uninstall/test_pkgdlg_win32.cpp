@@ -108,33 +108,6 @@ std::string CountText(int marked, int total)
     return text;
 }
 
-// A window that a dialog of the program opened: a nested package dialog (it has the
-// list), or a message box (an unnamed static text but no list; the package dialog has
-// unnamed static texts too).
-struct OwnedWindow {
-    DWORD processId;
-    HWND owner;
-    bool packageDialog;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwnedWindow(HWND window, LPARAM param)
-{
-    OwnedWindow* search = reinterpret_cast<OwnedWindow*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId != search->processId || !IsWindowVisible(window) ||
-        GetWindow(window, GW_OWNER) != search->owner) {
-        return TRUE;
-    }
-    bool hasList = GetDlgItem(window, IDC_PKGDLG_LIST) != NULL;
-    if (search->packageDialog ? hasList : !hasList && GetDlgItem(window, 0xFFFF) != NULL) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // One run of the dialog program over a data file, with what a user's hand does to it.
 class PkgDlgRun {
 public:
@@ -161,24 +134,13 @@ public:
     }
     DWORD processId() const { return process_.id(); }
 
-    // The package dialog (packageDialog) or message box that owner opened, or null when
-    // none appears within timeoutMs.
-    HWND FindOwned(HWND owner, bool packageDialog, DWORD timeoutMs) const
-    {
-        OwnedWindow search = {process_.id(), owner, packageDialog, NULL};
-        DWORD start = GetTickCount();
-        for (;;) {
-            EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
-            if (search.found || GetTickCount() - start >= timeoutMs) {
-                return search.found;
-            }
-            Sleep(10);
-        }
-    }
-    // The top-level dialog (owner null) or the nested one that owner opened.
+    // The top-level package dialog (owner null) or the nested one that owner opened, or
+    // null when none appears within timeoutMs.
     HWND FindDialog(HWND owner, DWORD timeoutMs = kWaitMs) const
     {
-        return FindOwned(owner, true, timeoutMs);
+        UiWindowQuery query = {NULL, NULL, process_.id(), 0, IDC_PKGDLG_LIST};
+        query.owner = owner;
+        return Ui_FindTopWindow(&query, timeoutMs);
     }
 
     // Returns once the dialog's thread has handled everything posted to it so far and
@@ -248,13 +210,11 @@ public:
     // The text of the message box that dialog shows, answered with button.
     std::string Answer(HWND dialog, int button, std::string* caption = NULL) const
     {
-        UiMessageBox box = {};
-        box.window = FindOwned(dialog, false, kWaitMs);
-        if (!box.window) {
+        UiMessageBox box;
+        if (Ui_FindMessageBox(process_.id(), 0, kWaitMs, &box) != Ui_Ok) {
             return "<no message box>";
         }
-        Ui_GetText(box.window, box.caption, sizeof box.caption, kWaitMs);
-        Ui_GetText(GetDlgItem(box.window, 0xFFFF), box.text, sizeof box.text, kWaitMs);
+        EXPECT_EQ(dialog, GetWindow(box.window, GW_OWNER)) << "a box of another window";
         if (caption) {
             *caption = box.caption;
         }
