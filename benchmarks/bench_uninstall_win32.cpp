@@ -12,6 +12,12 @@
 //                                       the same files, each in a package of its own or
 //                                       all in one package, every entry in both files
 //   bench_uninstall load N FOLDER       loads both data files, as the flows do
+//   bench_uninstall layout-always N FOLDER, layout-plain N FOLDER
+//                                       N files in 200 folders of one package, each folder
+//                                       listed to go with all it holds, or only if empty
+//   bench_uninstall folders N FOLDER    removes the files, then times the folders' removal
+//   bench_uninstall ownership N FOLDER  times the ownership check of FOLDER (all N files
+//                                       and 200 folders below it listed), nothing removed
 //   bench_uninstall sections N FOLDER   reads every package section of both files once
 //                                       through the profile functions, the least a load
 //                                       of them can cost
@@ -206,6 +212,108 @@ int LoadBoth(int files, const std::string& folder)
     return 0;
 }
 
+const int kFolderCount = 200;
+
+std::string FolderOfFolders(const std::string& folder, int index)
+{
+    return folder + "\\f" + std::to_string(index);
+}
+
+std::string FileInFolders(const std::string& folder, int file)
+{
+    return FolderOfFolders(folder, file % kFolderCount) + "\\file" + std::to_string(file) + ".dll";
+}
+
+int LayoutFolders(int files, const std::string& folder, bool removeAlways)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string text =
+        "[Overall]\r\nPackages=P\r\n[P]\r\nName=Folders\r\nFileCount=" + std::to_string(files) +
+        "\r\nFolderCount=" + std::to_string(kFolderCount) + "\r\n";
+    for (int i = 0; i < kFolderCount; ++i) {
+        CreateDirectoryA(FolderOfFolders(folder, i).c_str(), nullptr);
+        text += "Folder" + std::to_string(i + 1) + (removeAlways ? "=N,Y," : "=N,N,") +
+            FolderOfFolders(folder, i) + "\r\n";
+    }
+    for (int i = 0; i < files; ++i) {
+        if (!WriteWholeFile(FileInFolders(folder, i), "installed"))
+            return 1;
+        text += "File" + std::to_string(i + 1) + "=N,N," + FileInFolders(folder, i) + "\r\n";
+    }
+    return BenchWriteDataFile(folder + "\\uninstall.inf", text) ? 0 : 1;
+}
+
+int LayoutAlways(int files, const std::string& folder)
+{
+    return LayoutFolders(files, folder, true);
+}
+
+int LayoutPlain(int files, const std::string& folder)
+{
+    return LayoutFolders(files, folder, false);
+}
+
+bool LoadFolders(int files, const std::string& folder, UninstPkg* root)
+{
+    Uninstall_InitProgramState(GetModuleHandleA(nullptr));
+    Uninstall_CreateCancelLock();
+    // The program folder lies beside the folders, as another vendor's folders lie
+    // beside the suite's: a program in a drive root would have the guard refuse all.
+    const std::string programFolder = folder + "-program";
+    CreateDirectoryA(programFolder.c_str(), nullptr);
+    UninstPkg_SetBasePath(programFolder.c_str());
+    memset(root, 0, sizeof *root);
+    if (UninstPkg_Load(root, "Overall", (folder + "\\uninstall.inf").c_str(), nullptr) !=
+            UNINST_OK ||
+        UninstPkg_GetTotalFiles(root) != static_cast<uint32_t>(files)) {
+        fprintf(stderr, "bench_uninstall: the folders' data file did not load\n");
+        return false;
+    }
+    UninstPkg_SetRemoveFlags(root, 1);
+    return true;
+}
+
+int RemoveFolders(int files, const std::string& folder)
+{
+    UninstPkg root;
+    if (!LoadFolders(files, folder, &root))
+        return 1;
+    uint32_t restartNeeded = 0;
+    UninstPkg_RemoveFiles(&root, nullptr, &restartNeeded, nullptr);
+    const double start = BenchNow();
+    UninstPkg_RemoveFolders(&root);
+    const double end = BenchNow();
+    UninstPkg_SetEmpty(&root);
+    if (IsDir(FolderOfFolders(folder, 0).c_str())) {
+        fprintf(stderr, "bench_uninstall: the folders were not removed\n");
+        return 1;
+    }
+    printf("folders %.3f\n", end - start);
+    return 0;
+}
+
+int CheckOwnership(int files, const std::string& folder)
+{
+    UninstPkg root;
+    UninstRemoval* walk = LoadFolders(files, folder, &root) ? UninstPkg_BeginPlan(&root) : nullptr;
+    if (!walk)
+        return 1;
+    UninstDir top = {};
+    top.exists = 1;
+    top.removeAlways = 1;
+    lstrcpynA(top.path, folder.c_str(), sizeof top.path);
+    // The data file itself is no file of the installation's: one stranger.
+    uint32_t strangers = 0;
+    const double start = BenchNow();
+    const int action = UninstDir_GetAction(walk, &top, &strangers);
+    const double end = BenchNow();
+    UninstPkg_EndPlan();
+    UninstPkg_SetEmpty(&root);
+    printf("ownership %.3f (action %d, %lu not the installation's)\n", end - start, action,
+           (unsigned long)strangers);
+    return 0;
+}
+
 int ReadSections(int, const std::string& folder)
 {
     const char* const files[] = {"\\uninstall.inf", "\\previous.inf"};
@@ -253,6 +361,10 @@ int main(int argc, char** argv)
         {"layout-siblings", LayoutSiblings},
         {"layout-onepackage", LayoutOnePackage},
         {"load", LoadBoth},
+        {"layout-always", LayoutAlways},
+        {"layout-plain", LayoutPlain},
+        {"folders", RemoveFolders},
+        {"ownership", CheckOwnership},
         {"sections", ReadSections},
     };
     return BenchRunStep("bench_uninstall", kFilesPerPackage, steps, argc, argv);

@@ -81,6 +81,31 @@ echo "partial: the removal when the first package stays (its 100 files are kept,
 echo "file is checked against them); ratio: (load + removal) / floor; growth: load + removal"
 echo "against the N before"
 
+# Folders: 200 folders of one package listed to go with all they hold, against the same
+# folders listed to go when empty; the guard's set and the ownership check are the
+# difference.  And the ownership check of one folder that holds all of the N files.
+echo
+echo "folders: 200 folders of one package, N files in them, removed after their files"
+printf '%8s %12s %11s %9s %13s\n' N always_s plain_s ratio ownership_s
+for n in ${BENCH_FOLDER_SIZES:-1000 10000}; do
+  always="" plain="" ownership=""
+  for _ in $(seq "${BENCH_UNINSTALL_RUNS:-3}"); do
+    rm -rf "$bench_unix"
+    bench_step layout-always "$n" "$bench_dir" >/dev/null
+    ownership=$(least "$ownership" \
+      "$(bench_step ownership "$n" "$bench_dir" | awk '/^ownership/ {print $2}')")
+    always=$(least "$always" \
+      "$(bench_step folders "$n" "$bench_dir" | awk '/^folders/ {print $2}')")
+    rm -rf "$bench_unix"
+    bench_step layout-plain "$n" "$bench_dir" >/dev/null
+    plain=$(least "$plain" "$(bench_step folders "$n" "$bench_dir" | awk '/^folders/ {print $2}')")
+  done
+  rm -rf "$bench_unix"
+  ratio=$(awk -v a="$always" -v p="$plain" 'BEGIN {printf "%.2f", a / p}')
+  printf '%8s %12s %11s %9s %13s\n' "$n" "$always" "$plain" "$ratio" "$ownership"
+done
+echo "ownership: the check of the folder that holds all N files and the 200 folders"
+
 # The same payload through the whole program: uninstall.exe (the stripped deliverable)
 # in the payload's folder, driven without a person through a complete uninstall, against
 # the floor; each step its own process from a stopped wineserver, the least of the runs.

@@ -389,23 +389,36 @@ int ProtectedFolderSet_HoldsSystemFolder(const ProtectedFolderSet* set, const ch
     return HoldsAmongFirst(set, folder, set ? set->systemCount : 0);
 }
 
-int IsSameOrInsideFolder(const char* path, const char* outer)
+unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, int count)
 {
-    FolderIdentity target;
     char full[DM_MAX_PATH];
     char root[DM_MAX_PATH];
-    if (!GetFolderIdentity(outer, &target) || !GetAbsolutePath(path, full) ||
-        !GetRootOfPath(full, root))
+    if (!GetAbsolutePath(path, full) || !GetRootOfPath(full, root))
         return 0;
     char plain[DM_MAX_PATH];
     CopyPathWithoutDevicePrefix(full, plain);
     const size_t rootLength = strlen(root);
-    FolderIdentity identity;
-    do {
-        if (GetFolderIdentity(plain, &identity) && FolderIdentity_IsSame(&identity, &target))
-            return 1;
-    } while (CutLastComponent(plain, rootLength));
-    return GetFolderIdentity(root, &identity) && FolderIdentity_IsSame(&identity, &target);
+    unsigned found = 0;
+    auto compare = [&](const char* folder) {
+        FolderIdentity identity;
+        if (!GetFolderIdentity(folder, &identity))
+            return;
+        for (int i = 0; i < count; ++i) {
+            if (FolderIdentity_IsSame(&identity, &outers[i]))
+                found |= 1u << i;
+        }
+    };
+    do
+        compare(plain);
+    while (CutLastComponent(plain, rootLength));
+    compare(root);
+    return found;
+}
+
+int IsSameOrInsideFolder(const char* path, const char* outer)
+{
+    FolderIdentity target;
+    return GetFolderIdentity(outer, &target) && FindEnclosingFolders(path, &target, 1) != 0;
 }
 
 int IsProtectedFolder(const char* folder, const char* programFolder, unsigned flags)

@@ -93,6 +93,9 @@ int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b);
 // 1 when path is the folder outer or lies below it, by identity: the way up from path
 // meets outer, whatever spelling reaches either.
 int IsSameOrInsideFolder(const char* path, const char* outer);
+// The same against several folders at once (at most 32), in one climb: bit i is set when
+// path is outers[i] or lies below it.
+unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, int count);
 
 // The folders the guard refuses, gathered once for a walk that asks about many folders
 // (IsProtectedFolder gathers them at every call).  A set that could not be gathered
@@ -121,8 +124,9 @@ int IsFileReadOnly(const char* path);
 uint32_t GetSizeOfFile(const char* path);
 int IsDirEmpty(const char* path);
 // Asks the guard first (without a program folder), and again for every folder the walk
-// enters; a linked folder, named or met, loses only its link.  Changes the process's
-// current directory while it runs; no other thread may rely on it.
+// enters; a linked folder, named or met, loses only its link.  Works through full paths
+// and leaves the process's current directory alone, so it works from any current
+// directory, also one that could not be entered again.
 void RemoveTree(const char* path);
 // The same with a guard gathered before, for a caller that removes many trees.
 void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard);

@@ -185,10 +185,13 @@ bool IsInList(IniSectionList* list, const IniFileEntry* entry)
 }
 
 // The lines of system.ini's [boot] (shell=, drivers=) name the system's own programs
-// beside the suite's: only the recorded word ever goes, never the line.
-bool KeepsItsLines(const SystemEdit* edit)
+// beside the suite's: an edit that would take the whole line, or any line of its key,
+// takes only the recorded word there, and the line stays.  A plain word edit goes as
+// anywhere else, with a line it leaves empty.
+bool KeepsItsLine(const SystemEdit* edit)
 {
-    return edit->kind == SystemEdit_SystemIni && lstrcmpiA(edit->section, "boot") == 0;
+    return edit->kind == SystemEdit_SystemIni && lstrcmpiA(edit->section, "boot") == 0 &&
+        (edit->removeLine || edit->anyValue);
 }
 
 // Undoes one edit in the file and in the section list that mirrors it; false when the
@@ -199,7 +202,7 @@ bool UndoIniEditInList(const char* fileName, IniSectionList* list, const SystemE
         return true;
     char word[SYSTEM_EDIT_TEXT_SIZE];
     GetWordToRemove(edit, word, sizeof word);
-    const bool keepLine = KeepsItsLines(edit);
+    const bool keepLine = KeepsItsLine(edit);
     IniFileEntry* entry = IniFile_FindEntry(list, edit->key, word, keepLine ? 0 : edit->anyValue);
     if (!entry)
         return true;

@@ -191,6 +191,7 @@ public:
 
     // Without the set of what stays nothing may be removed on its word.
     bool ready() const { return ready_; }
+    UninstRemoval* removal() { return &removal_; }
 
 private:
     UninstKeepSet kept_;
@@ -308,14 +309,14 @@ UninstRemoval* UninstPkg_CurrentRemoval(void)
     return g_currentRemoval;
 }
 
-int UninstPkg_BeginPlan(const UninstPkg* root)
+UninstRemoval* UninstPkg_BeginPlan(const UninstPkg* root)
 {
     UninstPkg_EndPlan();
     g_plan = new (std::nothrow) RemovalScope(root);
     if (g_plan && g_plan->ready())
-        return 1;
+        return g_plan->removal();
     UninstPkg_EndPlan();
-    return 0;
+    return nullptr;
 }
 
 void UninstPkg_EndPlan(void)
@@ -350,8 +351,8 @@ void UninstPkg_RemoveFolders(UninstPkg* package)
 {
     RemovalScope scope(package);
     if (scope.ready()) {
-        WalkMarkedPackages(package, [](UninstPkg* marked) {
-            UninstDir_RemoveFolders(marked->folders, marked->folderCount);
+        WalkMarkedPackages(package, [&scope](UninstPkg* marked) {
+            UninstDir_RemoveFoldersIn(scope.removal(), marked->folders, marked->folderCount);
         });
     }
 }
@@ -360,5 +361,5 @@ void UninstPkg_RemoveStartMenuFolder(UninstPkg* package, const char* folder)
 {
     RemovalScope scope(package);
     if (scope.ready())
-        UninstDir_RemoveStartMenuFolder(folder);
+        UninstDir_RemoveStartMenuFolder(scope.removal(), folder);
 }

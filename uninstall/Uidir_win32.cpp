@@ -159,6 +159,11 @@ struct UninstFolderWalk {
     // The guard's folders, gathered once for every folder of the walk and every tree it
     // removes.
     ProtectedFolderSet* guard;
+    // The Windows folder and the program folder (when it is none of the system's), known
+    // at the first folder that is to go whole: what such a folder may lie in.
+    bool placesKnown;
+    FolderIdentity places[2];
+    int placeCount;
     // The files of the packages being removed, gathered at the first folder outside the
     // program folder that is to go whole: what such a folder may hold.
     bool removedGathered;
@@ -183,12 +188,12 @@ struct FolderRemoval {
     UninstFolderWalk* walk;  // the walk's, or one of this call alone
 };
 
-// Outside a walk, or when the walk's record cannot be had, local serves this call alone.
-FolderRemoval StartFolderRemoval(UninstFolderWalk* local)
+// Outside a walk (walk null), or when the walk's record cannot be had, local serves this
+// call alone.
+FolderRemoval StartFolderRemoval(UninstRemoval* walk, UninstFolderWalk* local)
 {
     memset(local, 0, sizeof *local);
     FolderRemoval removal = {};
-    UninstRemoval* walk = UninstPkg_CurrentRemoval();
     removal.removal = walk;
     // An empty program folder makes the guard refuse every folder.
     removal.programFolder = walk ? walk->programFolder : Uninstall_GetProgramFolder();
@@ -232,19 +237,30 @@ bool HoldsKeptEntry(const FolderRemoval& removal, const char* path)
 // ---------------------------------------------------------------------------------
 // Ownership: whether what a folder holds is the installation's
 
-// The suite keeps caches and generated files in its program folder, so what lies there
-// is its own, unless the program folder is itself one of the system's folders.
-bool IsInOwnProgramFolder(const FolderRemoval& removal, const char* path)
-{
-    return removal.programFolder[0] != '\0' &&
-        !ProtectedFolderSet_HoldsSystemFolder(Guard(removal), removal.programFolder) &&
-        IsSameOrInsideFolder(path, removal.programFolder);
-}
+enum { PLACE_WINDOWS = 1, PLACE_PROGRAM_FOLDER = 2 };
 
-bool IsInWindowsTree(const FolderRemoval& removal, const char* path)
+// Which of the Windows folder's tree and the program folder's path lies in.  The suite
+// keeps caches and generated files in its program folder, so what lies there is its
+// own, unless the program folder is itself one of the system's folders.  Without the
+// Windows folder known, every folder counts as lying in it.
+unsigned PlacesOf(const FolderRemoval& removal, const char* path)
 {
+    UninstFolderWalk* walk = removal.walk;
     const ProtectedFolderSet* guard = Guard(removal);
-    return !guard || guard->windowsDir[0] == '\0' || IsSameOrInsideFolder(path, guard->windowsDir);
+    if (!walk->placesKnown) {
+        walk->placesKnown = true;
+        walk->placeCount = 0;
+        if (!guard || !GetFolderIdentity(guard->windowsDir, &walk->places[0]))
+            return PLACE_WINDOWS;
+        walk->placeCount = 1;
+        if (removal.programFolder[0] != '\0' &&
+            !ProtectedFolderSet_HoldsSystemFolder(guard, removal.programFolder) &&
+            GetFolderIdentity(removal.programFolder, &walk->places[1]))
+            walk->placeCount = 2;
+    }
+    if (walk->placeCount == 0)
+        return PLACE_WINDOWS;
+    return FindEnclosingFolders(path, walk->places, walk->placeCount);
 }
 
 const UninstKeepSet* RemovedFiles(const FolderRemoval& removal)
@@ -352,9 +368,10 @@ int DecideWhole(const FolderRemoval& removal, const char* path, bool shortcutsCo
         return UNINST_DIR_KEPT_PROTECTED;
     if (HoldsKeptEntry(removal, path))
         return UNINST_DIR_KEPT_WHOLE;
-    if (IsInWindowsTree(removal, path))
+    const unsigned places = PlacesOf(removal, path);
+    if (places & PLACE_WINDOWS)
         return UNINST_DIR_KEPT_IN_WINDOWS;
-    if (IsInOwnProgramFolder(removal, path))
+    if (places & PLACE_PROGRAM_FOLDER)
         return UNINST_DIR_REMOVE_TREE;
     Ownership ownership = {RemovedFiles(removal), shortcutsCount, 0};
     if (!ownership.removed)
@@ -415,10 +432,10 @@ int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* se
     return code;
 }
 
-void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
+void UninstDir_RemoveFoldersIn(UninstRemoval* walk, UninstDir* folders, uint32_t folderCount)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     for (uint32_t i = 0; i < folderCount; ++i) {
         uint32_t strangers = 0;
         CarryOut(removal, folders[i].path, ActionOf(removal, &folders[i], &strangers));
@@ -426,10 +443,15 @@ void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
     EndFolderRemoval(&removal, &local);
 }
 
-int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers)
+void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount)
+{
+    UninstDir_RemoveFoldersIn(nullptr, folders, folderCount);
+}
+
+int UninstDir_GetAction(UninstRemoval* walk, const UninstDir* folder, uint32_t* strangers)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t count = 0;
     const int action = ActionOf(removal, folder, &count);
     EndFolderRemoval(&removal, &local);
@@ -438,10 +460,10 @@ int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers)
     return action;
 }
 
-int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers)
+int UninstDir_GetStartMenuAction(UninstRemoval* walk, const char* folder, uint32_t* strangers)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t count = 0;
     const int action =
         IsDir(folder) ? DecideWhole(removal, folder, true, &count) : UNINST_DIR_LEFT_ALONE;
@@ -451,10 +473,10 @@ int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers)
     return action;
 }
 
-void UninstDir_RemoveStartMenuFolder(const char* folder)
+void UninstDir_RemoveStartMenuFolder(UninstRemoval* walk, const char* folder)
 {
     UninstFolderWalk local;
-    FolderRemoval removal = StartFolderRemoval(&local);
+    FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t strangers = 0;
     if (IsDir(folder))
         CarryOut(removal, folder, DecideWhole(removal, folder, true, &strangers));

@@ -67,9 +67,9 @@ void UninstPkg_RemoveStartMenuFolder(UninstPkg* package, const char* folder);
 // complete.
 UninstRemoval* UninstPkg_CurrentRemoval(void);
 // Opens the removal walk that a complete uninstall of root would run, without removing
-// anything, for a caller that asks what it would do (UninstDir_GetAction).  0 when there
-// was no memory to learn what stays.  Closed by UninstPkg_EndPlan.
-int UninstPkg_BeginPlan(const UninstPkg* root);
+// anything, for a caller that asks what it would do (UninstDir_GetAction with the walk
+// returned).  Null when there was no memory to learn what stays.  Closed by UninstPkg_EndPlan.
+UninstRemoval* UninstPkg_BeginPlan(const UninstPkg* root);
 void UninstPkg_EndPlan(void);
 
 // Identities of files and folders (volume serial number and file index), found by hash.
@@ -139,8 +139,12 @@ void UninstProgress_End(void);
 
 int UninstDir_LoadAll(UninstDir** folders, uint32_t* folderCount, const char* section,
                       const char* dataFile);
+// Outside a removal walk: nothing is known to stay, so no folder is emptied whole.
 void UninstDir_RemoveFolders(UninstDir* folders, uint32_t folderCount);
-// What UninstDir_RemoveFolders does to folder in the removal walk under way.
+// Within the removal walk walk (null for none), whose guard set and gathered knowledge
+// of what stays serve every folder of every package.
+void UninstDir_RemoveFoldersIn(UninstRemoval* walk, UninstDir* folders, uint32_t folderCount);
+// What UninstDir_RemoveFoldersIn(walk, ...) does to folder.
 enum UninstDirAction {
     UNINST_DIR_LEFT_ALONE = 0,       // not there
     UNINST_DIR_KEPT_SHARED = 1,      // shared with other programs
@@ -160,13 +164,12 @@ enum UninstDirAction {
 };
 // strangers (may be null) receives the number of entries that are not the
 // installation's, for UNINST_DIR_KEPT_NOT_OWNED.
-int UninstDir_GetAction(const UninstDir* folder, uint32_t* strangers);
+int UninstDir_GetAction(UninstRemoval* walk, const UninstDir* folder, uint32_t* strangers);
 // The Start-menu folder of a complete uninstall is judged like a folder to go with all
 // it holds, where a shortcut to a file of the removed packages counts as the
-// installation's too.  Both work within the removal walk under way (see
-// UninstPkg_RemoveStartMenuFolder).
-int UninstDir_GetStartMenuAction(const char* folder, uint32_t* strangers);
-void UninstDir_RemoveStartMenuFolder(const char* folder);
+// installation's too (see UninstPkg_RemoveStartMenuFolder).
+int UninstDir_GetStartMenuAction(UninstRemoval* walk, const char* folder, uint32_t* strangers);
+void UninstDir_RemoveStartMenuFolder(UninstRemoval* walk, const char* folder);
 // Releases what the walk's folder and file removals gathered (see UninstRemoval).
 void UninstDir_EndWalk(UninstRemoval* removal);
 void UninstFile_EndWalk(UninstRemoval* removal);

@@ -111,6 +111,26 @@ TEST_F(RemoveTreeTest, WorksWithARelativePathAndGivesTheCurrentDirectoryBack)
     EXPECT_TRUE(Exists(scratch / "keep.txt"));
 }
 
+TEST_F(RemoveTreeTest, WorksFromACurrentDirectoryThatCannotBeEnteredAgain)
+{
+    // The folder that holds the current directory is renamed under the process, as the
+    // folder a program was started in can move away: its old name can no longer be made
+    // current.
+    ScratchFolder scratch;
+    LayOut(scratch, {"p\\", "p\\started\\", "t\\", "t\\a.txt", "t\\s\\", "t\\s\\b.txt"});
+    ASSERT_TRUE(SetCurrentDirectoryA((scratch / "p\\started").c_str()));
+    const std::string before = CurrentDirectory();
+    ASSERT_TRUE(MoveFileA((scratch / "p").c_str(), (scratch / "moved").c_str()));
+    ASSERT_FALSE(SetCurrentDirectoryA(before.c_str()));
+    for (const char* second : {"first", "second"}) {
+        RemoveTree((scratch / "t").c_str());
+        EXPECT_FALSE(Exists(scratch / "t")) << second;
+        EXPECT_EQ(before, CurrentDirectory()) << second;
+        LayOut(scratch, {"t\\", "t\\c.txt"});
+    }
+    SetCurrentDirectoryA(saved_.c_str());
+}
+
 TEST_F(RemoveTreeTest, SkipsAFolderItCannotEnterAndNeverClimbsOutOfIt)
 {
     // A folder named with a trailing dot can be made only through the "\\?\" form; any

@@ -155,10 +155,11 @@ bool Contains(const ThreadWindows& list, HWND window)
 }
 
 // A modal window disables its owner; a box without owner at least shows up as a new
-// window of the thread.
+// window of the thread.  A root that is gone was closed by the click, not disabled: a
+// destroyed window reads as disabled too.
 bool ModalLoopStarted(HWND root, DWORD threadId, const ThreadWindows& before)
 {
-    if (!IsWindowEnabled(root))
+    if (IsWindow(root) && !IsWindowEnabled(root))
         return true;
     ThreadWindows now = VisibleWindowsOf(threadId);
     for (int i = 0; i < now.count; ++i)
@@ -223,13 +224,26 @@ BOOL CALLBACK CheckChildPainted(HWND child, LPARAM param)
 
 // A window paints when its thread finds its queue empty, so one that has just opened may
 // not have drawn all its controls yet; the update regions tell, from any thread.
-bool IsPainted(HWND window)
+bool HasNoUpdateRegion(HWND window)
 {
     if (GetUpdateRect(window, NULL, FALSE))
         return false;
     bool painted = true;
     EnumChildWindows(window, CheckChildPainted, reinterpret_cast<LPARAM>(&painted));
     return painted;
+}
+
+// BeginPaint empties the update region before the control draws, so an empty region alone
+// may show a control halfway through its WM_PAINT; a message sent to the window's thread
+// is answered only once that paint has returned.
+bool IsPainted(HWND window, DWORD timeoutMs)
+{
+    if (!HasNoUpdateRegion(window))
+        return false;
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored))
+        return false;
+    return HasNoUpdateRegion(window);
 }
 
 }  // namespace
@@ -393,8 +407,12 @@ int Ui_SendKey(HWND target, UINT virtualKey)
         if (focus && (focus == target || IsChild(target, focus)))
             receiver = focus;
     }
-    if (!PostMessageA(receiver, WM_KEYDOWN, virtualKey, KeyLParam(virtualKey, false)) ||
-        !PostMessageA(receiver, WM_KEYUP, virtualKey, KeyLParam(virtualKey, true)))
+    if (!PostMessageA(receiver, WM_KEYDOWN, virtualKey, KeyLParam(virtualKey, false)))
+        return Ui_Failed;
+    // A key that closes its window (Enter, Esc) may have done so before its key-up is posted;
+    // the key was delivered all the same.
+    if (!PostMessageA(receiver, WM_KEYUP, virtualKey, KeyLParam(virtualKey, true)) &&
+        IsWindow(receiver))
         return Ui_Failed;
     return Ui_Ok;
 }
@@ -474,7 +492,7 @@ int Ui_SaveScreenshot(HWND window, const char* pngPath, DWORD timeoutMs)
 {
     if (!pngPath || !IsWindow(window))
         return Ui_BadWindow;
-    if (!PollUntil(timeoutMs, [&] { return IsPainted(window); }))
+    if (!PollUntil(timeoutMs, [&] { return IsPainted(window, timeoutMs); }))
         return Ui_Timeout;
     RECT rect;
     if (!GetWindowRect(window, &rect))

@@ -235,6 +235,36 @@ void RestartCompletionIn(Installation& s, const std::string& folder)
     s.expected = {"+ " + destination};
 }
 
+// A folder of the platform's or of another program's listed to go with all it holds:
+// the installation's own file in it goes, the rest stays.
+std::function<void(Installation&)> ListedToGoWhole(std::function<std::string()> folderOf)
+{
+    return [folderOf](Installation& s) {
+        const std::string folder = folderOf();
+        ASSERT_NO_FATAL_FAILURE(s.OthersFile(folder + "\\others-" + s.unique + ".txt"));
+        ASSERT_NO_FATAL_FAILURE(s.OwnFile(folder + "\\dusk-" + s.unique + ".dat"));
+        s.Overall().AddFolder(folder, false, true);
+    };
+}
+
+// Outside the temporary folders only the list and the replacement it names go.
+void StagingFolderBesideTheSuite(Installation& s)
+{
+    const std::string staging = std::string(kSuiteRoot) + "\\dusk-staging-" + s.unique;
+    ASSERT_NO_FATAL_FAILURE(RestartCompletionIn(s, staging));
+    s.expected.push_back("- " + staging + "\\engine-" + s.unique + ".new");
+    s.expected.push_back("- " + staging + "\\restart.ini");
+}
+
+// A folder the shell names is refused as a whole: nothing in it is copied or goes.
+void RestartCompletionInLinks(Installation& s)
+{
+    const std::string links = SpecialFolder(CSIDL_PROFILE) + "\\Links";
+    ASSERT_TRUE(Exists(links)) << links;
+    ASSERT_NO_FATAL_FAILURE(RestartCompletionIn(s, links));
+    s.expected.clear();
+}
+
 void TempStagingFolder(Installation& s)
 {
     const std::string staging = TempFolder() + "\\dusk-staging-" + s.unique;
@@ -336,6 +366,15 @@ void SystemIniSectionOfManyKinds(Installation& s)
 const Row kRows[] = {
     {"SampleInstallation", SampleInstallation},
     {"RestartCompletionInTempStaging", TempStagingFolder},
+    {"RestartCompletionInAStagingFolderBesideTheSuite", StagingFolderBesideTheSuite},
+    {"RestartCompletionInLinks", RestartCompletionInLinks},
+    {"FavoritesListedToGoWhole", ListedToGoWhole([] { return SpecialFolder(CSIDL_FAVORITES); })},
+    {"TemplatesListedToGoWhole", ListedToGoWhole([] { return SpecialFolder(CSIDL_TEMPLATES); })},
+    {"TempListedToGoWhole", ListedToGoWhole(TempFolder)},
+    {"WindowsHelpListedToGoWhole", ListedToGoWhole([] { return WindowsFolder("\\help"); })},
+    {"WindowsInfListedToGoWhole", ListedToGoWhole([] { return WindowsFolder("\\inf"); })},
+    {"AnotherVendorsFolderListedToGoWhole",
+     ListedToGoWhole([] { return SpecialFolder(CSIDL_PROGRAM_FILES) + "\\Harbour Works"; })},
     {"ExeFileTypeAsKeyTree", PlatformKey("HKEY_CLASSES_ROOT\\exefile")},
     {"WinlogonAsKeyTree",
      PlatformKey("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon")},

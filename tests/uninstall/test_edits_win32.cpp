@@ -315,18 +315,23 @@ TEST_F(SystemEditTest, AWordComesOutOfAWinIniSectionKeptInTheRegistry)
 }
 
 // The lines of [boot] name the system's own programs: a whole-line or any-value removal
-// there takes the recorded word alone, and the line stays even when nothing is left.
+// there takes the recorded word alone, and the line stays even when nothing is left.  A
+// plain word removal takes a line it empties, as elsewhere (the setup's own
+// "SCRNSAVE.EXE=" line).
 TEST_F(SystemEditTest, BootLinesOfSystemIniLoseOnlyTheWord)
 {
     char probe[8];
     ASSERT_EQ(0u, GetPrivateProfileSectionA("boot", probe, sizeof probe, "system.ini"))
         << "the prefix has a [boot] section of its own";
     IniSectionOfTheSystem boot(
-        "system.ini", "shell=explorer.exe dm.exe\r\ndrivers=dm.drv\r\nfonts=a.fon\r\n", "boot");
+        "system.ini",
+        "shell=explorer.exe dm.exe\r\ndrivers=dm.drv\r\nfonts=a.fon\r\nSCRNSAVE.EXE=dm.scr\r\n",
+        "boot");
     Undo({
         MakeEdit(SystemEdit_SystemIni, "boot", "shell", "dm.exe", false, true),
         MakeEdit(SystemEdit_SystemIni, "boot", "drivers", "dm.drv", true, true),
         MakeEdit(SystemEdit_SystemIni, "boot", "fonts", "dm.fon", true, false),
+        MakeEdit(SystemEdit_SystemIni, "boot", "SCRNSAVE.EXE", "dm.scr"),
     });
     EXPECT_EQ("shell=explorer.exe\r\ndrivers=\r\nfonts=a.fon\r\n", boot.RawText());
 }

@@ -417,14 +417,16 @@ TEST_F(FolderRemovalTest, OutsideTheProgramFolderOnlyWhatIsAllTheInstallationsGo
     }
     LoadTree();
     UninstPkg_SetRemoveFlags(&root, 1);
-    ASSERT_TRUE(UninstPkg_BeginPlan(&root));
+    UninstRemoval* walk = UninstPkg_BeginPlan(&root);
+    ASSERT_NE(nullptr, walk);
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         UninstDir folder = {};
         folder.exists = 1;
         folder.removeAlways = 1;
         lstrcpynA(folder.path, cases[i].folder.c_str(), MAX_PATH);
         uint32_t strangers = 99;
-        EXPECT_EQ(cases[i].action, UninstDir_GetAction(&folder, &strangers)) << cases[i].label;
+        EXPECT_EQ(cases[i].action, UninstDir_GetAction(walk, &folder, &strangers))
+            << cases[i].label;
         EXPECT_EQ(cases[i].strangers, strangers) << cases[i].label;
     }
     UninstPkg_EndPlan();

@@ -33,6 +33,7 @@ struct Plan {
     char installedFile[DM_MAX_PATH];
     char previousFile[DM_MAX_PATH];
     char startMenuFolder[DM_MAX_PATH];
+    UninstRemoval* walk;  // the complete uninstall the plan asks about
 };
 
 // The shared-file counts are judged as the removal judges them, in one removal that main
@@ -86,10 +87,10 @@ const char* DescribeFolderAction(int action, uint32_t strangers, char* text)
 }
 
 // Asked of the engine's own removal, within the walk that main opens.
-const char* FolderAction(const UninstDir* folder, char* text)
+const char* FolderAction(UninstRemoval* walk, const UninstDir* folder, char* text)
 {
     uint32_t strangers = 0;
-    const int action = UninstDir_GetAction(folder, &strangers);
+    const int action = UninstDir_GetAction(walk, folder, &strangers);
     return DescribeFolderAction(action, strangers, text);
 }
 
@@ -298,7 +299,7 @@ void PrintPackage(const UninstPkg* package, const Plan* plan, int depth)
         char action[200];
         Indent(depth + 1);
         printf("folder  present %s: %s\n", package->folders[i].path,
-               FolderAction(&package->folders[i], action));
+               FolderAction(plan->walk, &package->folders[i], action));
     }
     PrintAbsentFolders(package, plan->installedFile, depth + 1);
     PrintAbsentFolders(package, plan->previousFile, depth + 1);
@@ -360,7 +361,8 @@ int main(int argc, char** argv)
            (unsigned long)UninstPkg_GetTotalPkgsSize(&root));
     // What a complete uninstall would do: every package goes.
     UninstPkg_SetRemoveFlags(&root, 1);
-    if (!UninstPkg_BeginPlan(&root)) {
+    plan.walk = UninstPkg_BeginPlan(&root);
+    if (!plan.walk) {
         fputs("uninstplan: out of memory\n", stderr);
         UninstPkg_SetEmpty(&root);
         return 2;
@@ -371,7 +373,8 @@ int main(int argc, char** argv)
     if (plan.startMenuFolder[0] != '\0') {
         char action[200];
         uint32_t strangers = 0;
-        const int decision = UninstDir_GetStartMenuAction(plan.startMenuFolder, &strangers);
+        const int decision =
+            UninstDir_GetStartMenuAction(plan.walk, plan.startMenuFolder, &strangers);
         printf("\nstart menu      %s: %s\n", plan.startMenuFolder,
                DescribeFolderAction(decision, strangers, action));
     }
