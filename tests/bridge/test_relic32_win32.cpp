@@ -4,6 +4,7 @@
 #include "fixture_module.h"
 #include "module_resources_win32.h"
 #include "relic32_win32.h"
+#include "test_scratch_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,7 @@ public:
     // relic16: "" for the real one, "-" for none, else a variant folder.
     BridgeFolder(const std::string& soundVariant, const std::string& relic16 = "")
     {
-        static int counter;
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        folder_ = std::string(temp) + "bridge-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter) + "\\";
+        folder_ = UniqueScratchPath("bridge") + "\\";
         EXPECT_TRUE(CreateDirectoryA(folder_.c_str(), 0)) << folder_;
         Copy(BinFolder() + "relic32.dll", "relic32.dll");
         if (relic16.empty())

@@ -57,14 +57,6 @@ std::string KnownFolder(const KNOWNFOLDERID& id)
     return folder;
 }
 
-std::string TempFolder()
-{
-    char folder[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, folder);
-    std::string path = folder;
-    return path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
-}
-
 std::string ParentOf(const std::string& path)
 {
     return path.substr(0, path.rfind('\\'));

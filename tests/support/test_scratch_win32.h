@@ -7,17 +7,28 @@
 
 #include <string>
 
+// The temporary folder without its closing backslash (a drive root keeps it).
+inline std::string TempFolder()
+{
+    char folder[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, folder);
+    std::string path = folder;
+    return path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
+}
+
+// A path in the temporary folder that no other scratch item of any test program has
+// had: the process id tells programs apart, the counter items of one program, and the
+// tick count runs whose process ids come round again.
+inline std::string UniqueScratchPath(const char* prefix)
+{
+    static int counter = 0;
+    return TempFolder() + "\\" + prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+        std::to_string(++counter) + "-" + std::to_string(GetTickCount());
+}
+
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        static int counter = 0;
-        path_ = std::string(temp) + "test-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter) + "-" + std::to_string(GetTickCount());
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
+    ScratchFolder() : path_(UniqueScratchPath("test")) { CreateDirectoryA(path_.c_str(), nullptr); }
     ~ScratchFolder() { RemoveAll(path_); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "test_scratch_win32.h"
+
 // The folder of the running test program, where its helper programs are built.
 inline std::string ProgramFolder()
 {
@@ -23,10 +25,8 @@ class RecordFile {
 public:
     RecordFile()
     {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
         char file[MAX_PATH];
-        GetTempFileNameA(temp, "rec", 0, file);
+        GetTempFileNameA(TempFolder().c_str(), "rec", 0, file);
         path_ = file;
     }
     ~RecordFile() { DeleteFileA(path_.c_str()); }

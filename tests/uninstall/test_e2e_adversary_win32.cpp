@@ -87,15 +87,6 @@ struct Installation {
     }
 };
 
-std::string TempFolder()
-{
-    char temp[MAX_PATH];
-    DWORD length = GetTempPathA(MAX_PATH, temp);
-    while (length && temp[length - 1] == '\\')
-        --length;
-    return std::string(temp, length);
-}
-
 std::string WindowsFolder(const std::string& below)
 {
     char windows[MAX_PATH];
