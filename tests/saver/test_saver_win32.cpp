@@ -1,13 +1,12 @@
 // The screen saver as Windows runs it: Duskmere.scr started as its own process from a
 // folder of its own with its modules beside it, its windows driven by the UI driver, its
 // settings read back from the registry and through a module that records what it got.
-#include "dibcanvas_win32.h"
 #include "saver_resource.h"
+#include "skyline_pixels_win32.h"
 #include "test_process_win32.h"
 #include "test_scratch_win32.h"
 #include "testpng_win32.h"
 #include "uidriver_win32.h"
-#include "wicpng.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -65,35 +64,14 @@ std::string ScreenshotPath(const std::string& name)
     return BinFolder() + "screenshots\\saver\\" + name + "-" + LanguageTag() + ".png";
 }
 
-// What the screen shows of a window, kept as a PNG.  A preview is a child window of
-// another process, whose drawing only the screen itself shows, so it is read from there.
-bool SaveScreenArea(HWND window, const std::string& path)
-{
-    RECT rect;
-    if (!GetWindowRect(window, &rect))
-        return false;
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    DibCanvas canvas(width, height);
-    HDC screen = GetDC(nullptr);
-    bool ok = canvas.Ok() &&
-        BitBlt(canvas.Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) &&
-        WicPng_WriteBgra(path.c_str(), canvas.Bits(), width, height, width * 4, WicPng_Opaque);
-    ReleaseDC(nullptr, screen);
-    return ok;
-}
-
-// Lit windows of the skyline: red and green equal and bright, no blue.
+// Lit windows of the skyline in what the screen shows of the window, kept as a PNG and
+// counted from the file, so that the picture people look at is the one checked.
 int LitWindowPixels(HWND window, const std::string& path)
 {
     TestPicture picture;
-    if (!SaveScreenArea(window, path) || !TestPng_Read(path, &picture))
+    if (Ui_SaveScreenArea(window, path.c_str()) != Ui_Ok || !TestPng_Read(path, &picture))
         return -1;
-    int count = 0;
-    for (uint32_t p : picture.pixels) {
-        int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
-        count += red == green && red >= 65 && blue == 0;
-    }
-    return count;
+    return SkylineLitPixels(picture);
 }
 
 // A saver installed in a fresh folder: Duskmere.scr and whatever the test puts beside it.
@@ -369,7 +347,7 @@ TEST_F(SaverTest, ScreenRunPlaysTowerlight)
         << "no lit windows in " << shot;
     // The picture for people is taken once more windows have come on.
     Sleep(3000);
-    EXPECT_TRUE(SaveScreenArea(window, shot)) << shot;
+    EXPECT_EQ(Ui_Ok, Ui_SaveScreenArea(window, shot.c_str())) << shot;
     PressToEnd(window, VK_ESCAPE);
     EXPECT_EQ(0u, process.WaitForExit());
 }
@@ -599,7 +577,7 @@ TEST_F(SaverTest, OldModulePlaysThroughTheBridgeAndItsTextIsShown)
     EXPECT_TRUE(Eventually([&] { return WindowText(window) == expected; }))
         << expected << ": " << WindowText(window);
     std::string shot = ScreenshotPath("old-module");
-    EXPECT_TRUE(SaveScreenArea(window, shot)) << shot;
+    EXPECT_EQ(Ui_Ok, Ui_SaveScreenArea(window, shot.c_str())) << shot;
     // Saved while it plays: the bridge hands the module the new values.
     SetDword(moduleKey.c_str(), "Control3", 0);
     expected = std::string(kOldText) + ": 70 34 0 0";

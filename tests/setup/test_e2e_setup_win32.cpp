@@ -10,6 +10,7 @@
 #include "../../uninstall/resource.h"
 #include "prefix_snapshot_win32.h"
 #include "setup_resource.h"
+#include "skyline_pixels_win32.h"
 #include "setup_e2e_win32.h"
 #include "test_pending_moves_win32.h"
 
@@ -65,43 +66,11 @@ std::string ShortPath(const std::string& path)
     return length ? std::string(shortPath) : path;
 }
 
-// Lit windows of the skyline on the screen where window lies: red and green equal and
-// bright, no blue.
+// Lit windows of the skyline on the screen where the window lies.
 int LitWindowPixels(HWND window)
 {
-    RECT rect;
-    if (!GetWindowRect(window, &rect))
-        return -1;
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    int count = -1;
-    if (bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY)) {
-            count = 0;
-            const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-            for (int i = 0; i < width * height; ++i) {
-                const int red = (pixels[i] >> 16) & 0xFF;
-                const int green = (pixels[i] >> 8) & 0xFF;
-                count += red == green && red >= 65 && (pixels[i] & 0xFF) == 0;
-            }
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return count;
+    TestPicture picture;
+    return Ui_CaptureScreenArea(window, &picture) == Ui_Ok ? SkylineLitPixels(picture) : -1;
 }
 
 // The installed screen saver, full screen, plays Towerlight from the program folder:

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <memory>
+
 namespace {
 
 const DWORD kPollMs = 10;
@@ -488,6 +490,52 @@ int Ui_AnswerMessageBox(const UiMessageBox* box, int buttonId, DWORD timeoutMs)
     return Ui_WaitWindowGone(box->window, timeoutMs);
 }
 
+namespace {
+
+// The window's size, Ui_Failed for a window of no area.
+int WindowSize(HWND window, RECT* rect, int* width, int* height)
+{
+    if (!IsWindow(window) || !GetWindowRect(window, rect))
+        return Ui_BadWindow;
+    *width = rect->right - rect->left;
+    *height = rect->bottom - rect->top;
+    return *width > 0 && *height > 0 ? Ui_Ok : Ui_Failed;
+}
+
+// Copies the window's rectangle of the source, which starts at (x, y), into a canvas.
+int CopyToCanvas(HDC source, int x, int y, DibCanvas* canvas)
+{
+    return source && canvas->Ok() &&
+            BitBlt(canvas->Dc(), 0, 0, canvas->Width(), canvas->Height(), source, x, y, SRCCOPY)
+        ? Ui_Ok
+        : Ui_Failed;
+}
+
+int WritePng(const DibCanvas& canvas, const char* pngPath)
+{
+    return WicPng_WriteBgra(pngPath, canvas.Bits(), canvas.Width(), canvas.Height(),
+                            canvas.Width() * 4, WicPng_Opaque)
+        ? Ui_Ok
+        : Ui_Failed;
+}
+
+int CaptureScreenArea(HWND window, std::unique_ptr<DibCanvas>* canvas)
+{
+    RECT rect;
+    int width = 0, height = 0;
+    int result = WindowSize(window, &rect, &width, &height);
+    if (result != Ui_Ok)
+        return result;
+    canvas->reset(new DibCanvas(width, height));
+    HDC screen = GetDC(nullptr);
+    result = CopyToCanvas(screen, rect.left, rect.top, canvas->get());
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return result;
+}
+
+}  // namespace
+
 int Ui_SaveScreenshot(HWND window, const char* pngPath, DWORD timeoutMs)
 {
     if (!pngPath || !IsWindow(window))
@@ -495,24 +543,45 @@ int Ui_SaveScreenshot(HWND window, const char* pngPath, DWORD timeoutMs)
     if (!PollUntil(timeoutMs, [&] { return IsPainted(window, timeoutMs); }))
         return Ui_Timeout;
     RECT rect;
-    if (!GetWindowRect(window, &rect))
-        return Ui_BadWindow;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        return Ui_Failed;
+    int width = 0, height = 0;
+    int result = WindowSize(window, &rect, &width, &height);
+    if (result != Ui_Ok)
+        return result;
 
     DibCanvas canvas(width, height);
-    if (!canvas.Ok())
-        return Ui_Failed;
-    int result = Ui_Failed;
     // The window DC reads what the window shows, which works for windows of any process;
     // asking the window to print itself would hand it a DC that only our process can use.
     HDC windowDc = GetWindowDC(window);
-    if (windowDc && BitBlt(canvas.Dc(), 0, 0, width, height, windowDc, 0, 0, SRCCOPY))
-        result = WicPng_WriteBgra(pngPath, canvas.Bits(), width, height, width * 4, WicPng_Opaque)
-            ? Ui_Ok
-            : Ui_Failed;
+    result = CopyToCanvas(windowDc, 0, 0, &canvas);
+    if (result == Ui_Ok)
+        result = WritePng(canvas, pngPath);
     if (windowDc)
         ReleaseDC(window, windowDc);
+    return result;
+}
+
+int Ui_CaptureScreenArea(HWND window, TestPicture* picture)
+{
+    std::unique_ptr<DibCanvas> canvas;
+    int result = CaptureScreenArea(window, &canvas);
+    if (result == Ui_Ok) {
+        picture->width = canvas->Width();
+        picture->height = canvas->Height();
+        const uint32_t* bits = canvas->Bits();
+        picture->pixels.assign(bits, bits + canvas->Width() * canvas->Height());
+        for (uint32_t& pixel : picture->pixels)
+            pixel |= 0xFF000000u;
+    }
+    return result;
+}
+
+int Ui_SaveScreenArea(HWND window, const char* pngPath)
+{
+    if (!pngPath)
+        return Ui_BadWindow;
+    std::unique_ptr<DibCanvas> canvas;
+    int result = CaptureScreenArea(window, &canvas);
+    if (result == Ui_Ok)
+        result = WritePng(*canvas, pngPath);
     return result;
 }

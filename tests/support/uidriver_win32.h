@@ -42,6 +42,8 @@
 
 #include <windows.h>
 
+#include "testpng_win32.h"
+
 enum UiResult {
     Ui_Ok = 0,
     Ui_Pending = 1,     // the click was delivered and its handler is in a modal loop
@@ -118,5 +120,12 @@ int Ui_PressCloseBox(HWND window);
 // Saves the window, frame included, as a PNG of the window's size, once the window and
 // its controls have painted (Ui_Timeout when they do not within the timeout).
 int Ui_SaveScreenshot(HWND window, const char* pngPath, DWORD timeoutMs);
+
+// What the screen shows where the window lies, opaque.  A preview is a child window of
+// another process whose drawing only the screen itself shows, so it is read from there;
+// whatever covers the window is read too.  Ui_Ok, Ui_BadWindow or Ui_Failed.
+int Ui_CaptureScreenArea(HWND window, TestPicture* picture);
+// The same kept as a PNG, for people to look at and for tests that read it back.
+int Ui_SaveScreenArea(HWND window, const char* pngPath);
 
 #endif
