@@ -38,6 +38,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     CloseHandle(file);
     char command[MAX_PATH + 2];
     snprintf(command, sizeof command, "\"%s\"", batch);
+    // Started bare as the uninstaller starts its own batch, so that the measure costs the
+    // same call; the test kit's ChildProcess would not do, as it ends a child that still
+    // runs when it goes, and this batch must outlive the program.
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

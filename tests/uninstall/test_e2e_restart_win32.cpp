@@ -4,6 +4,7 @@
 #include "test_e2e_win32.h"
 
 #include "dmlib_win32.h"
+#include "test_process_win32.h"
 #include "test_scratch_win32.h"
 
 namespace e2e {
@@ -15,17 +16,8 @@ const char kRunOnceValue[] = "Duskmere Uninstall";
 // Restarts the prefix as the system's start would: delayed deletions, then RunOnce.
 bool RestartPrefix()
 {
-    char command[] = "wineboot.exe -r";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return false;
-    CloseHandle(process.hThread);
-    bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
-    CloseHandle(process.hProcess);
-    return ended;
+    ChildProcess wineboot;
+    return wineboot.Start("wineboot.exe -r") && wineboot.Wait(60000);
 }
 
 TEST(EndToEnd, RestartFinishesACompleteUninstallThatLeftAFileInUse)
