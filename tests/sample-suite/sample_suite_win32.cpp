@@ -23,6 +23,7 @@
 
 #include "dmlib_win32.h"
 #include "resource.h"
+#include "test_pending_moves_win32.h"
 #include "uninstall_driver_win32.h"
 #include "uninstall_fixture_win32.h"
 
@@ -254,8 +255,7 @@ private:
 bool RestartThePrefix()
 {
     printf("restarting the prefix (wineboot -r)\n");
-    ChildProcess boot;
-    return boot.Start("wineboot.exe -r") && boot.Wait(60000);
+    return RestartPrefix();
 }
 
 int Uninstall(const char* screenshots, bool restartNow)

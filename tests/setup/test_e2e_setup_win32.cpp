@@ -446,13 +446,6 @@ TEST(SetupAdd, APackageAddedBelowAnInstalledOneIsReachedByTheUninstaller)
 
 namespace {
 
-// Restarts the prefix as the system's start would: the delayed moves are carried out.
-bool RestartPrefix()
-{
-    ChildProcess wineboot;
-    return wineboot.Start("wineboot.exe -r") && wineboot.Wait(60000);
-}
-
 // A file in use is replaced at the restart: setup asks for the restart on its way out
 // and answers 3010; the restart puts the new file in place.
 TEST(SetupRestart, AFileInUseIsReplacedAtTheRestart)

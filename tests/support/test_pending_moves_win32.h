@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "test_process_win32.h"
+
 // The recorded value whole: NUL-separated names, each source followed by its
 // destination ("" for a deletion).  "" when nothing is recorded.
 inline std::string ReadPendingMovesValue()
@@ -41,4 +43,12 @@ inline std::vector<std::string> ReadPendingMoves()
     while (strings.size() % 2 != 0 && !strings.empty() && strings.back().empty())
         strings.pop_back();
     return strings;
+}
+
+// Restarts the prefix as the system's start would: the delayed moves are carried out, then
+// the RunOnce values run.  False when the restart did not end within a minute.
+inline bool RestartPrefix()
+{
+    ChildProcess wineboot;
+    return wineboot.Start("wineboot.exe -r") && wineboot.Wait(60000);
 }

@@ -4,7 +4,7 @@
 #include "test_e2e_win32.h"
 
 #include "dmlib_win32.h"
-#include "test_process_win32.h"
+#include "test_pending_moves_win32.h"
 #include "test_scratch_win32.h"
 
 namespace e2e {
@@ -12,13 +12,6 @@ namespace {
 
 const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const char kRunOnceValue[] = "Duskmere Uninstall";
-
-// Restarts the prefix as the system's start would: delayed deletions, then RunOnce.
-bool RestartPrefix()
-{
-    ChildProcess wineboot;
-    return wineboot.Start("wineboot.exe -r") && wineboot.Wait(60000);
-}
 
 TEST(EndToEnd, RestartFinishesACompleteUninstallThatLeftAFileInUse)
 {
