@@ -23,6 +23,13 @@ wine_sandbox_stop() {
   fi
 }
 
+# True when the X server started last holds the lock of display $1.
+wine_sandbox_holds_lock() {
+  local owner
+  owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 1
+  [ "$owner" = "$wine_sandbox_xvfb_pid" ]
+}
+
 wine_sandbox_start_xvfb() {
   local log=$1 n
   for n in $(seq 90 160); do
@@ -30,7 +37,11 @@ wine_sandbox_start_xvfb() {
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
     wine_sandbox_xvfb_pid=$!
     for _ in $(seq 50); do
-      if [ -S "/tmp/.X11-unix/X$n" ]; then
+      # Two runs that start at once may both find the number free; the loser's server
+      # exits, but the winner's socket is there all the same.  Only the server that holds
+      # the lock is ours: a run on another's display shares its X state (the screen
+      # saver's activation is kept there) with programs of a foreign prefix.
+      if [ -S "/tmp/.X11-unix/X$n" ] && wine_sandbox_holds_lock "$n"; then
         export DISPLAY=":$n"
         return 0
       fi

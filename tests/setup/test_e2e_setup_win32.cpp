@@ -489,6 +489,9 @@ bool RestartPrefix()
 TEST(SetupRestart, AFileInUseIsReplacedAtTheRestart)
 {
     const std::string folder = DefaultFolder();
+    // The restart below carries out every move recorded in the prefix, also those that
+    // earlier tests left for it; one restart first settles them before the baseline.
+    ASSERT_TRUE(RestartPrefix());
     PrefixSnapshot before = PrefixSnapshot::Take();
     {
         SetupRun setup(Media(), "/S /P Core");
