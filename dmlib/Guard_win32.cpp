@@ -356,22 +356,23 @@ void ProtectedFolderSet_Free(ProtectedFolderSet** setRef)
 
 namespace {
 
-// The guard's answer, against the first count folders of the set.
-int HoldsAmongFirst(const ProtectedFolderSet* set, const char* folder, int count)
+// The guard's answer, against the first count folders of the set; target receives the
+// folder's identity, which is known whenever the answer is 0.
+int HoldsAmongFirst(const ProtectedFolderSet* set, const char* folder, int count,
+                    FolderIdentity* target)
 {
     if (!set || !set->isComplete || !folder || folder[0] == '\0')
         return 1;
     char full[DM_MAX_PATH];
-    FolderIdentity target;
     // The cheap layer first: the usual spellings of the system's folders and of roots.
     if (!GetAbsolutePath(folder, full) ||
         IsProtectedFolderPath(full, set->windowsDir, set->systemDir) ||
-        !GetFolderIdentity(full, &target))
+        !GetFolderIdentity(full, target))
         return 1;
-    if (IsRootOfItsVolume(full, target))
+    if (IsRootOfItsVolume(full, *target))
         return 1;
     for (int i = 0; i < count; ++i) {
-        if (FolderIdentity_IsSame(&set->folders[i], &target))
+        if (FolderIdentity_IsSame(&set->folders[i], target))
             return 1;
     }
     return 0;
@@ -381,15 +382,28 @@ int HoldsAmongFirst(const ProtectedFolderSet* set, const char* folder, int count
 
 int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder)
 {
-    return HoldsAmongFirst(set, folder, set ? set->count : 0);
+    FolderIdentity identity;
+    return HoldsAmongFirst(set, folder, set ? set->count : 0, &identity);
+}
+
+int ProtectedFolderSet_HoldsFolder(const ProtectedFolderSet* set, const char* folder,
+                                   FolderIdentity* identity)
+{
+    return HoldsAmongFirst(set, folder, set ? set->count : 0, identity);
 }
 
 int ProtectedFolderSet_HoldsSystemFolder(const ProtectedFolderSet* set, const char* folder)
 {
-    return HoldsAmongFirst(set, folder, set ? set->systemCount : 0);
+    FolderIdentity identity;
+    return HoldsAmongFirst(set, folder, set ? set->systemCount : 0, &identity);
 }
 
-unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, int count)
+namespace {
+
+// FindEnclosingFolders, with the identity of path itself already known when self is
+// given.
+unsigned FindEnclosing(const char* path, const FolderIdentity* self, const FolderIdentity* outers,
+                       int count)
 {
     char full[DM_MAX_PATH];
     char root[DM_MAX_PATH];
@@ -399,20 +413,38 @@ unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, in
     CopyPathWithoutDevicePrefix(full, plain);
     const size_t rootLength = strlen(root);
     unsigned found = 0;
-    auto compare = [&](const char* folder) {
-        FolderIdentity identity;
-        if (!GetFolderIdentity(folder, &identity))
-            return;
+    auto compareIdentity = [&](const FolderIdentity& identity) {
         for (int i = 0; i < count; ++i) {
             if (FolderIdentity_IsSame(&identity, &outers[i]))
                 found |= 1u << i;
         }
     };
-    do
+    auto compare = [&](const char* folder) {
+        FolderIdentity identity;
+        if (GetFolderIdentity(folder, &identity))
+            compareIdentity(identity);
+    };
+    if (self)
+        compareIdentity(*self);
+    else
         compare(plain);
-    while (CutLastComponent(plain, rootLength));
+    while (CutLastComponent(plain, rootLength))
+        compare(plain);
     compare(root);
     return found;
+}
+
+}  // namespace
+
+unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, int count)
+{
+    return FindEnclosing(path, nullptr, outers, count);
+}
+
+unsigned FindFoldersEnclosing(const char* path, const FolderIdentity* identity,
+                              const FolderIdentity* outers, int count)
+{
+    return FindEnclosing(path, identity, outers, count);
 }
 
 int IsSameOrInsideFolder(const char* path, const char* outer)

@@ -96,8 +96,8 @@ void EmptyFolder(const char* folder, const FolderIdentity& here, const Protected
             continue;
         }
         FolderIdentity identity;
-        if (!GetFolderIdentity(child, &identity) || FolderIdentity_IsSame(&identity, &here) ||
-            ProtectedFolderSet_Holds(guard, child))
+        if (ProtectedFolderSet_HoldsFolder(guard, child, &identity) ||
+            FolderIdentity_IsSame(&identity, &here))
             continue;
         EmptyFolder(child, identity, guard);
         RemoveDirectoryA(child);
@@ -107,11 +107,11 @@ void EmptyFolder(const char* folder, const FolderIdentity& here, const Protected
 
 }  // namespace
 
-void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard)
+void RemoveClearedTree(const char* path, const FolderIdentity* identity,
+                       const ProtectedFolderSet* guard)
 {
     DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        ProtectedFolderSet_Holds(guard, path))
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
     // A linked folder is not part of the tree, whether the walk meets it or it is named
     // itself: its own removal takes the link away, and what it points to stays.
@@ -120,11 +120,18 @@ void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard)
         return;
     }
     char literal[DM_MAX_PATH];
-    FolderIdentity top;
-    if (!GetLiteralPath(path, literal) || !GetFolderIdentity(literal, &top))
+    if (!GetLiteralPath(path, literal))
         return;
-    EmptyFolder(literal, top, guard);
+    EmptyFolder(literal, *identity, guard);
     RemoveDirectoryA(literal);
+}
+
+void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard)
+{
+    FolderIdentity identity;
+    if (!IsDir(path) || ProtectedFolderSet_HoldsFolder(guard, path, &identity))
+        return;
+    RemoveClearedTree(path, &identity, guard);
 }
 
 void RemoveTree(const char* path)

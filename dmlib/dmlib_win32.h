@@ -96,6 +96,9 @@ int IsSameOrInsideFolder(const char* path, const char* outer);
 // The same against several folders at once (at most 32), in one climb: bit i is set when
 // path is outers[i] or lies below it.
 unsigned FindEnclosingFolders(const char* path, const FolderIdentity* outers, int count);
+// The same for a caller that knows path's own identity already (*identity).
+unsigned FindFoldersEnclosing(const char* path, const FolderIdentity* identity,
+                              const FolderIdentity* outers, int count);
 
 // The folders the guard refuses, gathered once for a walk that asks about many folders
 // (IsProtectedFolder gathers them at every call).  A set that could not be gathered
@@ -114,6 +117,10 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
 void ProtectedFolderSet_Free(ProtectedFolderSet** setRef);
 // IsProtectedFolder's answer from the set gathered before.
 int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder);
+// The same for a caller that goes on with the folder: when the answer is 0, *identity is
+// the folder's, opened once for the answer and whatever follows it.
+int ProtectedFolderSet_HoldsFolder(const ProtectedFolderSet* set, const char* folder,
+                                   FolderIdentity* identity);
 // The same, leaving out the program folder and the folders that hold it: whether folder
 // is one of the system's own (a root, the Windows or system folder, a shell folder or
 // one that holds such a folder).
@@ -130,6 +137,11 @@ int IsDirEmpty(const char* path);
 void RemoveTree(const char* path);
 // The same with a guard gathered before, for a caller that removes many trees.
 void RemoveTreeWithGuard(const char* path, const ProtectedFolderSet* guard);
+// The same for a caller that has asked the guard about path itself already: identity is
+// what ProtectedFolderSet_HoldsFolder gave for path with its answer 0.  Every folder the
+// walk enters is still asked about.
+void RemoveClearedTree(const char* path, const FolderIdentity* identity,
+                       const ProtectedFolderSet* guard);
 
 // ---------------------------------------------------------------------------------
 // Shortcuts and special folders

@@ -29,16 +29,6 @@ struct ClassVerdict {
 // ---------------------------------------------------------------------------------
 // The installation's files
 
-bool IsBelowFolderText(const char* path, const char* folder)
-{
-    const size_t length = strlen(folder);
-    if (length == 0 || strlen(path) <= length || path[length] != '\\')
-        return false;
-    char head[DM_MAX_PATH];
-    DmText_CopyPart(head, path, length, sizeof head);
-    return DmText_CompareNoCase(head, folder) == 0;
-}
-
 // The program folder as the class check compares with it.  Asking the guard gathers
 // every folder the shell can name, so the answer is kept for the folder last asked about.
 struct ProgramFolderCheck {
@@ -74,7 +64,7 @@ bool IsInProgramFolder(const char* path, const char* programFolder)
         return false;
     FolderIdentity file;
     if (!GetFileIdentity(path, &file))
-        return IsBelowFolderText(path, programFolder);
+        return UninstPath_IsBelowFolder(path, programFolder) != 0;
     for (;;) {
         char* last = nullptr;
         for (char* p = folder; *p != '\0'; p = DmText_Next(p)) {

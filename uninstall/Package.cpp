@@ -372,6 +372,12 @@ int UninstKeepSet_Contains(const UninstKeepSet* set, const char* path)
     return 0;
 }
 
+int UninstPath_IsBelowFolder(const char* path, const char* folder)
+{
+    const size_t length = strlen(folder);
+    return length > 0 && IsBelowFolder(path, folder, length) ? 1 : 0;
+}
+
 int UninstKeepSet_AnyInFolder(const UninstKeepSet* set, const char* folder)
 {
     if (!set || set->count == 0)

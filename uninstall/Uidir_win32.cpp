@@ -220,18 +220,15 @@ const ProtectedFolderSet* Guard(const FolderRemoval& removal)
     return walk->guard;
 }
 
-bool HoldsKeptEntry(const FolderRemoval& removal, const char* path)
+bool HoldsKeptEntry(const FolderRemoval& removal, const FolderIdentity& folder)
 {
     UninstFolderWalk* walk = removal.walk;
     if (!walk->keptGathered) {
         GatherKeptFolders(&walk->kept, removal.removal);
         walk->keptGathered = true;
     }
-    FolderIdentity identity;
     // Without the whole picture nothing may be emptied.
-    if (!walk->kept.whole || !GetFolderIdentity(path, &identity))
-        return true;
-    return UninstIdentitySet_Holds(&walk->kept.holders, &identity);
+    return !walk->kept.whole || UninstIdentitySet_Holds(&walk->kept.holders, &folder);
 }
 
 // ---------------------------------------------------------------------------------
@@ -243,7 +240,7 @@ enum { PLACE_WINDOWS = 1, PLACE_PROGRAM_FOLDER = 2 };
 // keeps caches and generated files in its program folder, so what lies there is its
 // own, unless the program folder is itself one of the system's folders.  Without the
 // Windows folder known, every folder counts as lying in it.
-unsigned PlacesOf(const FolderRemoval& removal, const char* path)
+unsigned PlacesOf(const FolderRemoval& removal, const char* path, const FolderIdentity& identity)
 {
     UninstFolderWalk* walk = removal.walk;
     const ProtectedFolderSet* guard = Guard(removal);
@@ -260,7 +257,7 @@ unsigned PlacesOf(const FolderRemoval& removal, const char* path)
     }
     if (walk->placeCount == 0)
         return PLACE_WINDOWS;
-    return FindEnclosingFolders(path, walk->places, walk->placeCount);
+    return FindFoldersEnclosing(path, &identity, walk->places, walk->placeCount);
 }
 
 const UninstKeepSet* RemovedFiles(const FolderRemoval& removal)
@@ -360,15 +357,17 @@ void RemoveEmptyFoldersOfTree(const char* folder)
 // Whether a folder that is to go with all it holds may go whole: the guard lets it,
 // nothing in it belongs to a package that stays, it is not in the Windows folder's
 // tree, and it lies in the program folder or holds nothing but the installation's.
+// The folder's identity, opened once for the guard's answer, serves the rest of the
+// decision and the removal.
 int DecideWhole(const FolderRemoval& removal, const char* path, bool shortcutsCount,
-                uint32_t* strangers)
+                uint32_t* strangers, FolderIdentity* identity)
 {
     *strangers = 0;
-    if (ProtectedFolderSet_Holds(Guard(removal), path))
+    if (ProtectedFolderSet_HoldsFolder(Guard(removal), path, identity))
         return UNINST_DIR_KEPT_PROTECTED;
-    if (HoldsKeptEntry(removal, path))
+    if (HoldsKeptEntry(removal, *identity))
         return UNINST_DIR_KEPT_WHOLE;
-    const unsigned places = PlacesOf(removal, path);
+    const unsigned places = PlacesOf(removal, path, *identity);
     if (places & PLACE_WINDOWS)
         return UNINST_DIR_KEPT_IN_WINDOWS;
     if (places & PLACE_PROGRAM_FOLDER)
@@ -383,7 +382,8 @@ int DecideWhole(const FolderRemoval& removal, const char* path, bool shortcutsCo
 
 // A shared folder stays.  A folder to be removed with its contents goes whole as
 // DecideWhole says; every other folder goes only when it is empty, dot-files included.
-int ActionOf(const FolderRemoval& removal, const UninstDir* folder, uint32_t* strangers)
+int ActionOf(const FolderRemoval& removal, const UninstDir* folder, uint32_t* strangers,
+             FolderIdentity* identity)
 {
     *strangers = 0;
     if (folder->shared)
@@ -391,17 +391,19 @@ int ActionOf(const FolderRemoval& removal, const UninstDir* folder, uint32_t* st
     if (!IsDir(folder->path))
         return UNINST_DIR_LEFT_ALONE;
     if (folder->removeAlways)
-        return DecideWhole(removal, folder->path, false, strangers);
+        return DecideWhole(removal, folder->path, false, strangers, identity);
     if (ProtectedFolderSet_Holds(Guard(removal), folder->path))
         return UNINST_DIR_KEPT_PROTECTED;
     return UNINST_DIR_REMOVE_IF_EMPTY;
 }
 
-void CarryOut(const FolderRemoval& removal, const char* path, int action)
+// identity is the folder's as DecideWhole found it, for a folder that goes whole.
+void CarryOut(const FolderRemoval& removal, const char* path, int action,
+              const FolderIdentity& identity)
 {
     switch (action) {
     case UNINST_DIR_REMOVE_TREE:
-        RemoveTreeWithGuard(path, Guard(removal));
+        RemoveClearedTree(path, &identity, Guard(removal));
         break;
     case UNINST_DIR_KEPT_NOT_OWNED:
         RemoveEmptyFoldersOfTree(path);
@@ -438,7 +440,9 @@ void UninstDir_RemoveFoldersIn(UninstRemoval* walk, UninstDir* folders, uint32_t
     FolderRemoval removal = StartFolderRemoval(walk, &local);
     for (uint32_t i = 0; i < folderCount; ++i) {
         uint32_t strangers = 0;
-        CarryOut(removal, folders[i].path, ActionOf(removal, &folders[i], &strangers));
+        FolderIdentity identity = {};
+        const int action = ActionOf(removal, &folders[i], &strangers, &identity);
+        CarryOut(removal, folders[i].path, action, identity);
     }
     EndFolderRemoval(&removal, &local);
 }
@@ -453,7 +457,8 @@ int UninstDir_GetAction(UninstRemoval* walk, const UninstDir* folder, uint32_t* 
     UninstFolderWalk local;
     FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t count = 0;
-    const int action = ActionOf(removal, folder, &count);
+    FolderIdentity identity = {};
+    const int action = ActionOf(removal, folder, &count, &identity);
     EndFolderRemoval(&removal, &local);
     if (strangers)
         *strangers = count;
@@ -465,8 +470,9 @@ int UninstDir_GetStartMenuAction(UninstRemoval* walk, const char* folder, uint32
     UninstFolderWalk local;
     FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t count = 0;
-    const int action =
-        IsDir(folder) ? DecideWhole(removal, folder, true, &count) : UNINST_DIR_LEFT_ALONE;
+    FolderIdentity identity = {};
+    const int action = IsDir(folder) ? DecideWhole(removal, folder, true, &count, &identity)
+                                     : UNINST_DIR_LEFT_ALONE;
     EndFolderRemoval(&removal, &local);
     if (strangers)
         *strangers = count;
@@ -478,8 +484,11 @@ void UninstDir_RemoveStartMenuFolder(UninstRemoval* walk, const char* folder)
     UninstFolderWalk local;
     FolderRemoval removal = StartFolderRemoval(walk, &local);
     uint32_t strangers = 0;
-    if (IsDir(folder))
-        CarryOut(removal, folder, DecideWhole(removal, folder, true, &strangers));
+    FolderIdentity identity = {};
+    if (IsDir(folder)) {
+        const int action = DecideWhole(removal, folder, true, &strangers, &identity);
+        CarryOut(removal, folder, action, identity);
+    }
     EndFolderRemoval(&removal, &local);
 }
 

@@ -220,6 +220,9 @@ int UninstKeepSet_Build(UninstKeepSet* set, const UninstPkg* root);
 // count as the installation's own.
 int UninstKeepSet_BuildRemoved(UninstKeepSet* set, const UninstPkg* root);
 int UninstKeepSet_Contains(const UninstKeepSet* set, const char* path);
+// 1 when path lies below folder (given without a trailing backslash), compared without
+// regard to case and cut only on a character boundary.
+int UninstPath_IsBelowFolder(const char* path, const char* folder);
 // 1 when a kept file lies anywhere below folder.
 int UninstKeepSet_AnyInFolder(const UninstKeepSet* set, const char* folder);
 void UninstKeepSet_Free(UninstKeepSet* set);
