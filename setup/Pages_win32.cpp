@@ -41,10 +41,17 @@ bool OnPageButton(HWND dialog, int id)
     }
 }
 
+// Below a megabyte the suite's packages differ by tens of kilobytes, which tenths of a
+// megabyte would round away: the required space would not move when a package is chosen.
 std::string FormatSize(HINSTANCE instance, uint64_t bytes)
 {
-    const uint64_t tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
     char text[64];
+    if (bytes < 1024 * 1024) {
+        snprintf(text, sizeof text, LoadText(instance, IDS_SIZE_KB).c_str(),
+                 static_cast<unsigned>((bytes + 1023) / 1024));
+        return text;
+    }
+    const uint64_t tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
     snprintf(text, sizeof text, LoadText(instance, IDS_SIZE).c_str(),
              static_cast<unsigned>(tenths / 10), static_cast<unsigned>(tenths % 10));
     return text;

@@ -40,3 +40,4 @@
 #define IDS_DONE 12
 #define IDS_NOTHING_CHOSEN 13
 #define IDS_BROWSE_TITLE 14
+#define IDS_SIZE_KB 15
