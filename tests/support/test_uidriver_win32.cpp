@@ -270,6 +270,128 @@ TEST_F(DrivenDialogTest, SavesAScreenshotOfTheWholePaintedWindow)
     }
 }
 
+// A borderless window at a known place of the screen, painted in four colours split off
+// centre, so that a capture read from the wrong place, upside down or with the wrong row
+// length shows.
+class QuadrantWindow {
+public:
+    static const int kX = 37, kY = 53, kWidth = 61, kHeight = 43, kSplitX = 23, kSplitY = 17;
+
+    QuadrantWindow()
+    {
+        WNDCLASSA type = {};
+        type.lpfnWndProc = Paint;
+        type.hInstance = GetModuleHandleA(nullptr);
+        type.lpszClassName = "UiDriverQuadrants";
+        RegisterClassA(&type);
+        window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, type.lpszClassName, "",
+                                  WS_POPUP | WS_VISIBLE, kX, kY, kWidth, kHeight, nullptr, nullptr,
+                                  type.hInstance, nullptr);
+        UpdateWindow(window_);
+    }
+    ~QuadrantWindow() { DestroyWindow(window_); }
+    QuadrantWindow(const QuadrantWindow&) = delete;
+    QuadrantWindow& operator=(const QuadrantWindow&) = delete;
+
+    HWND handle() const { return window_; }
+
+    // 0xAARRGGBB, as a capture holds it.
+    static uint32_t Expected(int x, int y)
+    {
+        if (y < kSplitY)
+            return x < kSplitX ? 0xFFFF0000u : 0xFF00FF00u;
+        return x < kSplitX ? 0xFF0000FFu : 0xFFFFFFFFu;
+    }
+
+private:
+    static LRESULT CALLBACK Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_PAINT)
+            return DefWindowProcA(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const RECT parts[] = {{0, 0, kSplitX, kSplitY},
+                              {kSplitX, 0, kWidth, kSplitY},
+                              {0, kSplitY, kSplitX, kHeight},
+                              {kSplitX, kSplitY, kWidth, kHeight}};
+        for (const RECT& part : parts) {
+            const uint32_t argb = Expected(part.left, part.top);
+            HBRUSH brush = CreateSolidBrush(RGB(argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF));
+            FillRect(dc, &part, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    HWND window_ = nullptr;
+};
+
+// Pixels of the capture that differ from what the window painted, with the first one.
+std::string Mismatches(const TestPicture& picture)
+{
+    int count = 0;
+    char first[64] = "";
+    for (int y = 0; y < int(picture.height); ++y)
+        for (int x = 0; x < int(picture.width); ++x) {
+            const uint32_t pixel = picture.pixels[y * picture.width + x];
+            if (pixel == QuadrantWindow::Expected(x, y))
+                continue;
+            if (count++ == 0)
+                snprintf(first, sizeof first, " first at (%d, %d): %08X", x, y, unsigned(pixel));
+        }
+    return count ? std::to_string(count) + " pixels differ;" + first : "";
+}
+
+TEST(UiScreenCapture, ReadsTheScreenWhereTheWindowLies)
+{
+    QuadrantWindow window;
+    ASSERT_TRUE(window.handle() != NULL);
+    // The screen shows the painting once the window's thread has handed it over.
+    TestPicture picture;
+    std::string mismatches = "no capture";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(20)) {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        ASSERT_EQ(Ui_Ok, Ui_CaptureScreenArea(window.handle(), &picture));
+        ASSERT_EQ(UINT(QuadrantWindow::kWidth), picture.width);
+        ASSERT_EQ(UINT(QuadrantWindow::kHeight), picture.height);
+        ASSERT_EQ(picture.width * picture.height, picture.pixels.size());
+        mismatches = Mismatches(picture);
+        if (mismatches.empty())
+            break;
+    }
+    EXPECT_EQ("", mismatches);
+}
+
+TEST(UiScreenCapture, RejectsAWindowWithoutAnArea)
+{
+    QuadrantWindow gone;
+    const HWND destroyed = gone.handle();
+    DestroyWindow(destroyed);
+    QuadrantWindow flat;
+    ASSERT_TRUE(SetWindowPos(flat.handle(), NULL, 0, 0, QuadrantWindow::kWidth, 0,
+                             SWP_NOMOVE | SWP_NOZORDER));
+    const struct {
+        const char* label;
+        HWND window;
+        int result;
+    } cases[] = {
+        {"no window", NULL, Ui_BadWindow},
+        {"a destroyed window", destroyed, Ui_BadWindow},
+        {"a window of no height", flat.handle(), Ui_Failed},
+    };
+    const std::string path = UniqueScratchPath("uidriver") + ".png";
+    for (const auto& c : cases) {
+        TestPicture picture;
+        picture.width = 7;
+        EXPECT_EQ(c.result, Ui_CaptureScreenArea(c.window, &picture)) << c.label;
+        EXPECT_EQ(7u, picture.width) << c.label << ": the picture is left as it was";
+        EXPECT_EQ(c.result, Ui_SaveScreenArea(c.window, path.c_str())) << c.label;
+    }
+}
+
 TEST_F(DrivenDialogTest, GivesUpWhenNothingHappens)
 {
     const UiWindowQuery missing = {"#32770", "No Such Dialog", 0, 0, 0};
