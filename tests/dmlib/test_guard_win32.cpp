@@ -172,7 +172,7 @@ TEST_F(GuardTest, RefusesTheSystemAndShellFoldersInEverySpelling)
 
 TEST_F(GuardTest, RemoveTreeLeavesACanaryInEveryProtectedFolderInEverySpelling)
 {
-    const std::string name = "dmlib-canary-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    const std::string name = UniqueTestName("dmlib-canary") + ".txt";
     std::vector<std::string> through;
     for (const char* link : {"windows", "system32", "windows\\fonts"})
         through.push_back(std::string(kLinks) + "\\" + link);
@@ -235,8 +235,7 @@ TEST_F(GuardTest, LetsOrdinaryFoldersAndTheSuitesOwnFoldersInTheSystemFolderGo)
     ScratchFolder scratch;
     ASSERT_TRUE(CreateDirectoryA((scratch / "mine").c_str(), nullptr));
     // A folder of the suite's own under the system folder, made for this test.
-    std::string inSystem =
-        SystemFolder() + "\\dmlib-guard-" + std::to_string(GetCurrentProcessId());
+    std::string inSystem = SystemFolder() + "\\" + UniqueTestName("dmlib-guard");
     ASSERT_TRUE(CreateDirectoryA(inSystem.c_str(), nullptr));
     const std::string cases[] = {scratch / "mine", OnAliasDrive(scratch / "mine"), inSystem,
                                  OnAliasDrive(inSystem)};
@@ -291,7 +290,7 @@ TEST_F(GuardTest, RemoveTreeLeavesWhatTheLinksInTheTreeLeadTo)
     const std::wstring dotted = L"\\\\?\\C:\\dmlib-guard\\tree\\x.";
     const std::string canaries[] = {
         std::string(kLinks) + "\\beside\\canary.txt",
-        SystemFolder() + "\\dmlib-canary-" + std::to_string(GetCurrentProcessId()) + ".txt",
+        SystemFolder() + "\\" + UniqueTestName("dmlib-canary") + ".txt",
     };
     for (const std::string& canary : canaries)
         ASSERT_TRUE(WriteWholeFile(canary, "must stay")) << canary;

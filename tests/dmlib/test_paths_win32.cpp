@@ -10,6 +10,7 @@
 
 #include "dmlib_win32.h"
 #include "test_codepage.h"
+#include "test_scratch_win32.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ class LongNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = "C:\\dmlib long names " + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(GetTickCount());
+        root_ = "C:\\" + UniqueTestName("dmlib long names");
         ASSERT_TRUE(MakeFolder(root_));
     }
 
@@ -121,8 +121,7 @@ TEST_F(LongNames, KeepsBlanksThatBeginAFolderName)
 {
     // The top folder's name itself begins with a blank; dropping it would name a folder
     // that does not exist, or another one.
-    const std::string top = "C:\\ dmlib blank " + std::to_string(GetCurrentProcessId()) + "-" +
-        std::to_string(GetTickCount());
+    const std::string top = "C:\\" + UniqueTestName(" dmlib blank");
     const std::string file = top + "\\Third long file.txt";
     ASSERT_TRUE(MakeFolder(top));
     ASSERT_TRUE(MakeFile(file));

@@ -8,18 +8,14 @@
 
 #include "dmlib_win32.h"
 #include "test_codepage.h"
+#include "test_scratch_win32.h"
 
 namespace {
 
 // Each test works below a key of its own under HKEY_CURRENT_USER, removed at its end.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        base_ = "Software\\Duskmere tests\\dmlib-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter);
-    }
+    void SetUp() override { base_ = "Software\\Duskmere tests\\" + UniqueTestName("dmlib"); }
     void TearDown() override
     {
         SHDeleteKeyA(HKEY_CURRENT_USER, base_.c_str());

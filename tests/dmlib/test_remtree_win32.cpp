@@ -210,8 +210,7 @@ TEST_F(RemoveTreeTest, RefusesTheWindowsAndSystemFoldersHoweverTheyAreWritten)
     };
     for (const Case& c : cases) {
         // A file of the test's own stands in for the folder's contents.
-        std::string canary =
-            c.canaryFolder + "\\dmlib-canary-" + std::to_string(GetCurrentProcessId()) + ".txt";
+        std::string canary = c.canaryFolder + "\\" + UniqueTestName("dmlib-canary") + ".txt";
         ASSERT_TRUE(WriteWholeFile(canary, "must stay")) << c.path;
         ASSERT_NE(0, IsDir(c.path.c_str())) << c.path;
         RemoveTree(c.path.c_str());
@@ -227,7 +226,7 @@ TEST_F(RemoveTreeTest, RefusesTheRootOfAScratchDrive)
     const char* roots[] = {"S:\\", "S:", "\\\\?\\S:\\"};
     if (!IsDir("S:\\"))
         GTEST_SKIP() << "the test run maps no scratch drive S:";
-    const std::string canary = "S:\\dmlib-canary-" + std::to_string(GetCurrentProcessId());
+    const std::string canary = "S:\\" + UniqueTestName("dmlib-canary");
     ASSERT_TRUE(WriteWholeFile(canary, "must stay"));
     for (const char* root : roots) {
         RemoveTree(root);

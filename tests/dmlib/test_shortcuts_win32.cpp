@@ -50,7 +50,7 @@ TEST_F(ShortcutTest, CreatedShortcutResolvesToItsTarget)
 
 TEST_F(ShortcutTest, DeletesTheShortcutsToAFileInTheSearchedFoldersOnly)
 {
-    const std::string tag = "dmlib-" + std::to_string(GetCurrentProcessId());
+    const std::string tag = UniqueTestName("dmlib");
     const std::string target = scratch_ / "Saver Module.dll";
     const std::string other = scratch_ / "Other Module.dll";
     ASSERT_TRUE(WriteWholeFile(target, "module"));

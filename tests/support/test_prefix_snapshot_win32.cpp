@@ -14,12 +14,6 @@ namespace {
 
 const char kTestKey[] = "Software\\Duskmere Snapshot Test";
 
-std::string Unique()
-{
-    static int counter = 0;
-    return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-}
-
 bool SetString(const std::string& subKey, const char* name, const char* value)
 {
     return SHSetValueA(HKEY_CURRENT_USER, subKey.c_str(), name, REG_SZ, value,
@@ -28,7 +22,7 @@ bool SetString(const std::string& subKey, const char* name, const char* value)
 
 // Everything the test made, taken away also after a failed assertion.
 struct Scene {
-    std::string unique = Unique();
+    std::string unique = UniqueTestName("scene");
     std::string folder = "C:\\snapshot-test-" + unique;
     std::string key = std::string(kTestKey) + "\\" + unique;
     std::string section = "Snapshot " + unique;

@@ -16,14 +16,21 @@ inline std::string TempFolder()
     return path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
 }
 
-// A path in the temporary folder that no other scratch item of any test program has
-// had: the process id tells programs apart, the counter items of one program, and the
-// tick count runs whose process ids come round again.
-inline std::string UniqueScratchPath(const char* prefix)
+// PREFIX and a tail that no other name of any test program has had, for the files,
+// folders, keys and sections a test makes where other tests and earlier runs make theirs:
+// the process id tells programs apart, the counter names of one program, and the tick
+// count runs whose process ids come round again.
+inline std::string UniqueTestName(const std::string& prefix)
 {
     static int counter = 0;
-    return TempFolder() + "\\" + prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-        std::to_string(++counter) + "-" + std::to_string(GetTickCount());
+    return prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
+        "-" + std::to_string(GetTickCount());
+}
+
+// A path in the temporary folder that no other scratch item has had.
+inline std::string UniqueScratchPath(const char* prefix)
+{
+    return TempFolder() + "\\" + UniqueTestName(prefix);
 }
 
 class ScratchFolder {

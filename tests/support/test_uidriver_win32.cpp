@@ -1,6 +1,7 @@
 #include "uidriver_win32.h"
 
 #include "test_process_win32.h"
+#include "test_scratch_win32.h"
 #include "testpng_win32.h"
 
 #include "test_uidriver_dialog.h"
@@ -248,16 +249,12 @@ size_t ColoursIn(const TestPicture& picture, const RECT& part)
 
 TEST_F(DrivenDialogTest, SavesAScreenshotOfTheWholePaintedWindow)
 {
-    char path[MAX_PATH];
-    GetTempPathA(MAX_PATH, path);
-    snprintf(path + strlen(path), MAX_PATH - strlen(path), "uidriver_%lu.png",
-             GetCurrentProcessId());
-    DeleteFileA(path);
+    const std::string path = UniqueScratchPath("uidriver") + ".png";
     // Taken straight after the dialog opened, before all its controls have painted.
-    ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog_, path, kWaitMs));
+    ASSERT_EQ(Ui_Ok, Ui_SaveScreenshot(dialog_, path.c_str(), kWaitMs));
     TestPicture picture;
-    bool decoded = TestPng_Read(path, &picture);
-    DeleteFileA(path);
+    bool decoded = TestPng_Read(path.c_str(), &picture);
+    DeleteFileA(path.c_str());
     ASSERT_TRUE(decoded);
 
     RECT window;

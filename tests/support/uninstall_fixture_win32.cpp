@@ -30,13 +30,6 @@ std::string ScratchRoot()
     return root;
 }
 
-std::string UniqueName()
-{
-    static int counter = 0;
-    return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
-        std::to_string(GetTickCount());
-}
-
 bool MakeFolders(const std::string& path)
 {
     if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -131,8 +124,8 @@ UninstallFixture::UninstallFixture() : UninstallFixture(ScratchRoot()) { }
 
 UninstallFixture::UninstallFixture(const std::string& parentFolder)
 {
-    const std::string unique = UniqueName();
-    folder_ = parentFolder + "\\suite-" + unique;
+    const std::string unique = UniqueTestName("suite");
+    folder_ = parentFolder + "\\" + unique;
     MakeFolders(folder_);
     registryOwnKey_ = std::string(kFixtureKey) + "\\" + unique;
 }

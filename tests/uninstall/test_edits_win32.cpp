@@ -33,13 +33,6 @@ void Undo(std::vector<SystemEdit> edits)
     SystemEdit_DeleteEdits(edits.data(), static_cast<uint32_t>(edits.size()));
 }
 
-std::string Unique(const char* stem)
-{
-    static int counter = 0;
-    return std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-        std::to_string(++counter);
-}
-
 class SystemEditTest : public EngineTest {
 protected:
     void TearDown() override
@@ -184,7 +177,7 @@ TEST_F(SystemEditTest, BothFilesMergeIntoOneListWithoutDuplicates)
 class IniSectionOfTheSystem {
 public:
     IniSectionOfTheSystem(const char* fileName, const std::string& lines,
-                          const std::string& section = Unique("DmTest"))
+                          const std::string& section = UniqueTestName("DmTest"))
         : fileName_(fileName), section_(section)
     {
         char windows[MAX_PATH];
@@ -297,7 +290,7 @@ TEST_F(SystemEditTest, OnlyTheLineThatHoldsTheWordChangesInWinIni)
 // key write too; the profile functions read what they hold.
 TEST_F(SystemEditTest, AWordComesOutOfAWinIniSectionKeptInTheRegistry)
 {
-    const std::string key = Unique("DmLoad");
+    const std::string key = UniqueTestName("DmLoad");
     ASSERT_TRUE(WriteProfileStringA("windows", key.c_str(), "a.exe dm.exe b.exe"));
     ASSERT_TRUE(WriteProfileStringA("windows", (key + "x").c_str(), "dm.exe"));
     Undo({MakeEdit(SystemEdit_WinIni, "windows", key, "dm.exe")});
@@ -515,7 +508,7 @@ TEST_F(RegistryEditTest, KeysOfThePlatformStayEvenWhenLeftEmpty)
         EXPECT_TRUE(IsRegKeyEmpty(HKEY_CURRENT_USER, key.c_str())) << "case " << i;
     }
     // Outside "Software" nothing goes as a tree or as an emptied key; values do.
-    const std::string top = Unique("DmTestTop");
+    const std::string top = UniqueTestName("DmTestTop");
     created_.push_back(top);
     const std::string suiteKey = top + "\\Suite";
     SetRegistryStringValue(HKEY_CURRENT_USER, top.c_str(), "Speed", "x");
@@ -557,7 +550,7 @@ TEST_F(RegistryEditTest, DotDotIsAKeysName)
 // edit's key or as the parent an edit emptied.
 TEST_F(RegistryEditTest, AVendorsOwnKeyGoesOnlyWhenEmpty)
 {
-    const std::string vendor = "Software\\" + Unique("DmVendor");
+    const std::string vendor = "Software\\" + UniqueTestName("DmVendor");
     created_.push_back(vendor);
     SetRegistryStringValue(HKEY_CURRENT_USER, (vendor + "\\Other").c_str(), "Keep", "x");
     SetRegistryStringValue(HKEY_CURRENT_USER, (vendor + "\\Suite").c_str(), "Speed", "x");
@@ -630,7 +623,7 @@ TEST_F(RegistryEditTest, ThePlatformsKeysStayWholeAndKeepTheirSettings)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const auto& c = cases[i];
         ASSERT_TRUE(DoesRegKeyExistEx(c.root, c.key)) << "case " << i << ": " << c.key;
-        const std::string value = Unique("DmTest");
+        const std::string value = UniqueTestName("DmTest");
         SetRegistryStringValue(c.root, c.key, value.c_str(), "x");
         const std::string before = KeyContents(c.root, c.key);
         Undo({MakeEdit(SystemEdit_RegKey, std::string(c.rootName) + "\\" + c.key,
@@ -666,7 +659,7 @@ protected:
     std::string MakeClass(const char* stem,
                           const std::vector<std::pair<std::string, std::string>>& values)
     {
-        const std::string key = "Software\\Classes\\" + Unique(stem);
+        const std::string key = "Software\\Classes\\" + UniqueTestName(stem);
         created_.push_back(key);
         for (const auto& v : values) {
             const std::string at = v.first.empty() ? key : key + "\\" + v.first;
@@ -760,7 +753,7 @@ TEST_F(ClassOwnershipTest, AnExtensionGoesWithItsClassWhicheverIsUndoneFirst)
 
 TEST_F(SystemEditTest, OnlyTheMarkedPackagesEditsAreUndone)
 {
-    const std::string section = Unique("DmTest");
+    const std::string section = UniqueTestName("DmTest");
     ASSERT_TRUE(suite.SetIniLine("system.ini", section, "drivers", "a.drv dm.drv tl.drv"));
     ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Towerlight", "Speed", "3"));
     ASSERT_TRUE(suite.SetRegistryString(HKEY_CURRENT_USER, "Harbour", "Speed", "3"));

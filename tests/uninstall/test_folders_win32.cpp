@@ -5,12 +5,9 @@
 
 #include <shlobj.h>
 
-namespace {
+#include "test_scratch_win32.h"
 
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+namespace {
 
 std::string WindowsFolder()
 {
@@ -373,8 +370,7 @@ TEST_F(FolderRemovalTest, TheShellsFoldersAreNeverRemoved)
 // packages being removed; asked before any file goes, as uninstplan asks.
 TEST_F(FolderRemovalTest, OutsideTheProgramFolderOnlyWhatIsAllTheInstallationsGoesWhole)
 {
-    const std::string windowsOwn =
-        WindowsFolder() + "\\dm-help-" + std::to_string(GetCurrentProcessId());
+    const std::string windowsOwn = WindowsFolder() + "\\" + UniqueTestName("dm-help");
     struct Case {
         const char* label;
         std::string folder;
@@ -438,8 +434,7 @@ TEST_F(FolderRemovalTest, OutsideTheProgramFolderOnlyWhatIsAllTheInstallationsGo
 TEST_F(FolderRemovalTest, AFolderThatHoldsAnothersFilesLosesOnlyTheInstallationsOwn)
 {
     const std::string other = suite.Path("Other Vendor");
-    const std::string windowsOwn =
-        WindowsFolder() + "\\dm-help-" + std::to_string(GetCurrentProcessId());
+    const std::string windowsOwn = WindowsFolder() + "\\" + UniqueTestName("dm-help");
     for (const std::string& file :
          {other + "\\dm.dll", other + "\\Plugins\\dm.plg", windowsOwn + "\\dm.hlp"})
         ASSERT_TRUE(suite.MakeFile(file)) << file;

@@ -105,7 +105,7 @@ TEST_F(CopyOnRestart, OutsideTheTempFolderOnlyTheListAndItsSourcesGo)
 {
     char windowsDir[MAX_PATH];
     GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
-    const std::string staging = "C:\\dm-staging-" + std::to_string(GetCurrentProcessId());
+    const std::string staging = "C:\\" + UniqueTestName("dm-staging");
     ScratchFolder scratch;
     const std::string outsideSource = scratch / "outside.dll";
     WriteWholeFile(outsideSource, "outside");
