@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <knownfolders.h>
+#include <process.h>
 #include <shlobj.h>
 #include <stdlib.h>
 #include <string.h>
@@ -316,7 +317,10 @@ int FolderIdentity_IsSame(const FolderIdentity* a, const FolderIdentity* b)
         a->indexLow == b->indexLow;
 }
 
-ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags)
+namespace {
+
+// Everything the set holds but the program folder's part.
+ProtectedFolderSet* GatherSystemFolders()
 {
     ProtectedFolderSet* set =
         static_cast<ProtectedFolderSet*>(calloc(1, sizeof(ProtectedFolderSet)));
@@ -335,16 +339,73 @@ ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigne
     AddTempFolder(&builder);
     AddDriveRoots(set);
     set->systemCount = set->count;
-    if (programFolder) {
-        // An empty or relative program folder ("C:x" too) would stand for some other
-        // folder.
-        const char* rest = GetDriveFromPath(programFolder, nullptr);
-        if (rest == programFolder || *rest != '\\' ||
-            !AddFolderAndAncestors(&builder, programFolder,
-                                   !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
-            set->isComplete = 0;
-    }
     free(builder.seen);
+    return set;
+}
+
+// The system's folders gathered ahead on a thread of their own, readable once the
+// thread has ended.
+struct GatheredAhead {
+    HANDLE thread;
+    ProtectedFolderSet* set;
+};
+GatheredAhead g_ahead;
+
+unsigned __stdcall GatherAheadThread(void*)
+{
+    g_ahead.set = GatherSystemFolders();
+    return 0;
+}
+
+void WaitForGatheringAhead()
+{
+    if (g_ahead.thread) {
+        WaitForSingleObject(g_ahead.thread, INFINITE);
+        CloseHandle(g_ahead.thread);
+        g_ahead.thread = nullptr;
+    }
+}
+
+// A new set holding the system's folders: a copy of those gathered ahead when there
+// are such, otherwise gathered now.
+ProtectedFolderSet* NewSetOfSystemFolders()
+{
+    WaitForGatheringAhead();
+    if (!g_ahead.set)
+        return GatherSystemFolders();
+    auto* set = static_cast<ProtectedFolderSet*>(malloc(sizeof(ProtectedFolderSet)));
+    if (set)
+        memcpy(set, g_ahead.set, sizeof *set);
+    return set;
+}
+
+}  // namespace
+
+void ProtectedFolderSet_GatherAhead(void)
+{
+    ProtectedFolderSet_DropGatheredAhead();
+    g_ahead.thread = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, 0, GatherAheadThread, nullptr, 0, nullptr));
+}
+
+void ProtectedFolderSet_DropGatheredAhead(void)
+{
+    WaitForGatheringAhead();
+    ProtectedFolderSet_Free(&g_ahead.set);
+}
+
+ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags)
+{
+    ProtectedFolderSet* set = NewSetOfSystemFolders();
+    if (!set || !programFolder)
+        return set;
+    // An empty or relative program folder ("C:x" too) would stand for some other folder.
+    // One climb needs no note of the paths it looked at.
+    SetBuilder builder = {set, nullptr, 0, 0};
+    const char* rest = GetDriveFromPath(programFolder, nullptr);
+    if (rest == programFolder || *rest != '\\' ||
+        !AddFolderAndAncestors(&builder, programFolder, !(flags & DM_GUARD_ALLOW_PROGRAM_FOLDER)))
+        set->isComplete = 0;
     return set;
 }
 

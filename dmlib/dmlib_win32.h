@@ -114,6 +114,15 @@ struct ProtectedFolderSet {
     int isComplete;
 };
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
+// Gathering the system's part of a set asks the shell for every folder it can name, a
+// tenth of a second under some platforms.  A program that will ask the guard later and
+// waits for its user now gathers that part here on a thread of its own; every set
+// created afterwards copies it (waiting for the thread if need be) instead of asking
+// the shell again, until the next call gathers anew or the drop below.  Without it
+// every set is gathered whole.  Call these, and create the sets, on one thread.
+void ProtectedFolderSet_GatherAhead(void);
+// Sets are gathered whole again (after a change to the shell's folders, say).
+void ProtectedFolderSet_DropGatheredAhead(void);
 void ProtectedFolderSet_Free(ProtectedFolderSet** setRef);
 // IsProtectedFolder's answer from the set gathered before.
 int ProtectedFolderSet_Holds(const ProtectedFolderSet* set, const char* folder);

@@ -152,6 +152,9 @@ int Uninstall_DoAddOrRemove(HINSTANCE instance, const char* programFolder)
 {
     // The shortcut removal goes through the shell's link objects.
     HRESULT com = CoInitialize(nullptr);
+    // The removal's clean-up asks the guard; what it needs of the shell is gathered
+    // while the user reads the options.
+    ProtectedFolderSet_GatherAhead();
     INT_PTR choice =
         DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INTRO), nullptr, IntroDlgProc, 0);
     int code = UNINST_OK;
@@ -235,8 +238,8 @@ int Uninstall_RemoveComponents(int choice, HINSTANCE instance, const char* progr
         Uninstall_RestoreScreenSaver(code, removal.everything);
         return code;
     }
-    // The clean-up and the program's end ask the guard about the program folder; it is
-    // gathered once for all of them, which takes a tenth of a second each time.
+    // The clean-up and the program's end ask the guard about the program folder; one
+    // set serves them all.
     ProtectedFolderSet* guard =
         ProtectedFolderSet_Create(removal.programFolder, DM_GUARD_ALLOW_PROGRAM_FOLDER);
     // The tree still tells which folders stay listed after a partial removal.

@@ -360,3 +360,65 @@ TEST_F(GuardTest, RefusesEveryFolderWhenItCannotTellTheFoldersApart)
         EXPECT_TRUE(Exists(tree + "\\f.txt")) << c.function;
     }
 }
+
+// What one set answers for folders of every kind, the program folder's among them.
+struct GuardAnswers {
+    std::vector<std::string> folders;
+    std::vector<int> refused[2];  // without and with DM_GUARD_ALLOW_PROGRAM_FOLDER
+};
+
+GuardAnswers AskTheGuard(const std::vector<std::string>& folders, const std::string& program)
+{
+    GuardAnswers answers = {folders, {}};
+    const unsigned flags[] = {0, DM_GUARD_ALLOW_PROGRAM_FOLDER};
+    for (int i = 0; i < 2; ++i) {
+        ProtectedFolderSet* set = ProtectedFolderSet_Create(program.c_str(), flags[i]);
+        for (const std::string& folder : folders)
+            answers.refused[i].push_back(ProtectedFolderSet_Holds(set, folder.c_str()));
+        ProtectedFolderSet_Free(&set);
+    }
+    return answers;
+}
+
+TEST_F(GuardTest, SetsMadeOfFoldersGatheredAheadAnswerAsSetsGatheredWhole)
+{
+    ScratchFolder scratch;
+    for (const char* folder : {"apps", "apps\\prog", "apps\\prog\\sub", "apps\\other"})
+        ASSERT_TRUE(CreateDirectoryA((scratch / folder).c_str(), nullptr)) << folder;
+    const std::string program = scratch / "apps\\prog";
+    std::vector<std::string> folders = ProtectedFolders();
+    const size_t programRow = folders.size();
+    for (const char* folder : {"apps\\prog", "apps\\prog\\sub", "apps", "apps\\other"})
+        folders.push_back(scratch / folder);
+    folders.push_back(OnAliasDrive(program));
+
+    const GuardAnswers whole = AskTheGuard(folders, program);
+    ProtectedFolderSet_GatherAhead();
+    const GuardAnswers ahead = AskTheGuard(folders, program);
+    ProtectedFolderSet_DropGatheredAhead();
+    for (int i = 0; i < 2; ++i) {
+        for (size_t f = 0; f < folders.size(); ++f)
+            EXPECT_EQ(whole.refused[i][f], ahead.refused[i][f]) << folders[f] << " flags " << i;
+    }
+    // The program folder itself is the one answer the flag changes.
+    EXPECT_EQ(1, ahead.refused[0][programRow]);
+    EXPECT_EQ(0, ahead.refused[1][programRow]);
+}
+
+TEST_F(GuardTest, FoldersGatheredAheadWithoutTheWindowsFolderRefuseEveryFolder)
+{
+    ScratchFolder scratch;
+    const std::string ordinary = scratch / "t";
+    ASSERT_TRUE(CreateDirectoryA(ordinary.c_str(), nullptr));
+    {
+        ImportHook failing(GetModuleHandleA(nullptr), "GetWindowsDirectoryA",
+                           reinterpret_cast<void*>(&NoWindowsFolder));
+        ASSERT_TRUE(failing.Ok());
+        ProtectedFolderSet_GatherAhead();
+        // The gathering's thread ends before the first set is made, inside the hook.
+        EXPECT_EQ(1, IsProtectedFolder(ordinary.c_str(), nullptr, 0));
+    }
+    EXPECT_EQ(1, IsProtectedFolder(ordinary.c_str(), nullptr, 0)) << "the gathered copy";
+    ProtectedFolderSet_DropGatheredAhead();
+    EXPECT_EQ(0, IsProtectedFolder(ordinary.c_str(), nullptr, 0));
+}
