@@ -389,6 +389,7 @@ TEST(UiScreenCapture, RejectsAWindowWithoutAnArea)
         EXPECT_EQ(c.result, Ui_CaptureScreenArea(c.window, &picture)) << c.label;
         EXPECT_EQ(7u, picture.width) << c.label << ": the picture is left as it was";
         EXPECT_EQ(c.result, Ui_SaveScreenArea(c.window, path.c_str())) << c.label;
+        EXPECT_FALSE(Exists(path)) << c.label;
     }
 }
 
