@@ -164,6 +164,11 @@ struct UninstFolderWalk {
     bool placesKnown;
     FolderIdentity places[2];
     int placeCount;
+    // Which places hold the folder that held the last folder asked about: the folders
+    // of one package mostly share their parent, and each folder of the climb to the
+    // root costs an identity query.
+    char lastParent[DM_MAX_PATH];
+    unsigned lastParentPlaces;
     // The files of the packages being removed, gathered at the first folder outside the
     // program folder that is to go whole: what such a folder may hold.
     bool removedGathered;
@@ -236,6 +241,26 @@ bool HoldsKeptEntry(const FolderRemoval& removal, const FolderIdentity& folder)
 
 enum { PLACE_WINDOWS = 1, PLACE_PROGRAM_FOLDER = 2 };
 
+// The folder that holds path as its absolute spelling names it; false when that is a
+// drive or share root (or the path has a device prefix), whose own climb is short.
+bool GetParentBelowRoot(const char* path, char* parent)
+{
+    const DWORD length = GetFullPathNameA(path, DM_MAX_PATH, parent, nullptr);
+    if (length == 0 || length >= DM_MAX_PATH || parent[0] == '\\')
+        return false;
+    RemoveTrailingBackslash(parent);
+    const char* rest = GetDriveFromPath(parent, nullptr);
+    char* cut = nullptr;
+    for (char* p = parent; *p != '\0'; p = DmText_Next(p)) {
+        if (*p == '\\')
+            cut = p;
+    }
+    if (rest == parent || !cut || cut <= rest)
+        return false;
+    *cut = '\0';
+    return true;
+}
+
 // Which of the Windows folder's tree and the program folder's path lies in.  The suite
 // keeps caches and generated files in its program folder, so what lies there is its
 // own, unless the program folder is itself one of the system's folders.  Without the
@@ -257,7 +282,19 @@ unsigned PlacesOf(const FolderRemoval& removal, const char* path, const FolderId
     }
     if (walk->placeCount == 0)
         return PLACE_WINDOWS;
-    return FindFoldersEnclosing(path, &identity, walk->places, walk->placeCount);
+    char parent[DM_MAX_PATH];
+    if (!GetParentBelowRoot(path, parent))
+        return FindFoldersEnclosing(path, &identity, walk->places, walk->placeCount);
+    if (walk->lastParent[0] == '\0' || lstrcmpiA(parent, walk->lastParent) != 0) {
+        walk->lastParentPlaces = FindEnclosingFolders(parent, walk->places, walk->placeCount);
+        lstrcpynA(walk->lastParent, parent, DM_MAX_PATH);
+    }
+    unsigned places = walk->lastParentPlaces;
+    for (int i = 0; i < walk->placeCount; ++i) {
+        if (FolderIdentity_IsSame(&identity, &walk->places[i]))
+            places |= 1u << i;
+    }
+    return places;
 }
 
 const UninstKeepSet* RemovedFiles(const FolderRemoval& removal)

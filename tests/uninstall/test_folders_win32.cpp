@@ -391,6 +391,9 @@ TEST_F(FolderRemovalTest, OutsideTheProgramFolderOnlyWhatIsAllTheInstallationsGo
          {"notes.txt", "sub\\x.txt", "sub\\deeper\\y.txt"},
          UNINST_DIR_KEPT_NOT_OWNED,
          3},
+        // After two folders beside it, which share its parent: the data files it holds are no
+        // stranger's.
+        {"the program folder itself", programFolder_, {}, {}, UNINST_DIR_REMOVE_TREE, 0},
         {"in the program folder",
          programFolder_ + "\\Cache",
          {},
@@ -398,6 +401,12 @@ TEST_F(FolderRemovalTest, OutsideTheProgramFolderOnlyWhatIsAllTheInstallationsGo
          UNINST_DIR_REMOVE_TREE,
          0},
         {"in the Windows folder", windowsOwn, {"dm.hlp"}, {}, UNINST_DIR_KEPT_IN_WINDOWS, 0},
+        {"beside the program folder again",
+         suite.Path("Other"),
+         {},
+         {"o.txt"},
+         UNINST_DIR_KEPT_NOT_OWNED,
+         1},
     };
     Installed("Overall").Set("Packages", "Pkg");
     UninstallDataSection& package = Installed("Pkg");
