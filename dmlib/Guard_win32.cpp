@@ -12,6 +12,7 @@
 #define NTDDI_VERSION 0x06000000
 #include <windows.h>
 
+#include <ctype.h>
 #include <knownfolders.h>
 #include <process.h>
 #include <shlobj.h>
@@ -258,21 +259,30 @@ void AddDriveRoots(ProtectedFolderSet* set)
         char root[] = {static_cast<char>('A' + letter), ':', '\\', '\0'};
         UINT type = GetDriveTypeA(root);
         FolderIdentity identity;
-        if ((type == DRIVE_FIXED || type == DRIVE_RAMDISK) && GetFolderIdentity(root, &identity))
+        if ((type == DRIVE_FIXED || type == DRIVE_RAMDISK) && GetFolderIdentity(root, &identity)) {
             AddIdentity(set, identity);
+            set->rootDrives |= 1u << letter;
+        }
     }
     SetErrorMode(oldMode);
 }
 
-// The root of the folder's own volume, whatever kind of drive it is on: the folder where
-// its volume is mounted, or where the platform cannot tell, the root of its drive letter
-// or share.  A root that cannot be identified counts as this folder.
-bool IsRootOfItsVolume(const char* full, const FolderIdentity& target)
+// Whether the folder is the root of its own volume, whatever kind of drive it is on:
+// the folder where its volume is mounted, or where the platform cannot tell, the root
+// of its drive letter or share.  A root that cannot be identified counts as this
+// folder.  The roots of the local drives are in the set already, compared with every
+// folder asked about, so they need no query of their own.
+bool IsRootOfItsVolume(const ProtectedFolderSet* set, const char* full,
+                       const FolderIdentity& target)
 {
     char root[DM_MAX_PATH];
     FolderIdentity rootIdentity;
     if (!GetVolumePathNameA(full, root, DM_MAX_PATH) && !GetRootOfPath(full, root))
         return true;
+    const int letter = toupper(static_cast<unsigned char>(root[0])) - 'A';
+    if (letter >= 0 && letter < 26 && root[1] == ':' && root[2] == '\\' && root[3] == '\0' &&
+        (set->rootDrives & (1u << letter)))
+        return false;
     return !GetFolderIdentity(root, &rootIdentity) || FolderIdentity_IsSame(&target, &rootIdentity);
 }
 
@@ -430,7 +440,7 @@ int HoldsAmongFirst(const ProtectedFolderSet* set, const char* folder, int count
         IsProtectedFolderPath(full, set->windowsDir, set->systemDir) ||
         !GetFolderIdentity(full, target))
         return 1;
-    if (IsRootOfItsVolume(full, *target))
+    if (IsRootOfItsVolume(set, full, *target))
         return 1;
     for (int i = 0; i < count; ++i) {
         if (FolderIdentity_IsSame(&set->folders[i], target))

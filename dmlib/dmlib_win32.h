@@ -110,7 +110,8 @@ struct ProtectedFolderSet {
     char systemDir[DM_MAX_PATH];
     FolderIdentity folders[PROTECTED_FOLDER_SET_CAPACITY];
     int count;
-    int systemCount;  // the first folders, which are the system's; the program folder's follow
+    int systemCount;      // the first folders, which are the system's; the program folder's follow
+    uint32_t rootDrives;  // bit i: the root of drive 'A' + i is among the first folders
     int isComplete;
 };
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
