@@ -165,13 +165,13 @@ bool IsPresentAlready(const UninstFile* files, const UninstHashIndex* index, con
     return false;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------
 // Loading
 
-int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
-                    const char* dataFile)
+// The entry's flags and path; *named is false when the entry names no file (its path
+// was cut, or would be by its expansion), which is then taken as not present.
+int ReadFileEntry(UninstFile* file, uint32_t index, const char* section, const char* basePath,
+                  const char* dataFile, bool* named)
 {
     char line[kFileLineSize];
     const int length = UninstData_ReadEntry(dataFile, section, "File", index, line, sizeof line);
@@ -188,18 +188,33 @@ int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const
     }
     file->deleteAtRestart = UninstEntry_IsYes(deleteAtRestart);
     file->deleteShortcuts = UninstEntry_IsYes(deleteShortcuts);
-    // A path that was cut, or would be by its expansion, names another file: such an
-    // entry is taken as not present.
-    if (pathWasCut || !UninstEntry_CopyPath(file->path, pathField) ||
-        !Uninstall_InsertTrueBasePath(basePath, file->path, DM_MAX_PATH)) {
-        file->exists = 0;
-        return UNINST_OK;
-    }
+    *named = !pathWasCut && UninstEntry_CopyPath(file->path, pathField) &&
+        Uninstall_InsertTrueBasePath(basePath, file->path, DM_MAX_PATH);
+    return UNINST_OK;
+}
+
+void NoteWhetherPresent(UninstFile* file)
+{
     WIN32_FILE_ATTRIBUTE_DATA data;
     file->exists = GetFileAttributesExA(file->path, GetFileExInfoStandard, &data) &&
         !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     if (file->exists)
         file->size = data.nFileSizeLow;
+}
+
+}  // namespace
+
+int UninstFile_Load(UninstFile* file, uint32_t index, const char* section, const char* basePath,
+                    const char* dataFile)
+{
+    bool named = false;
+    const int code = ReadFileEntry(file, index, section, basePath, dataFile, &named);
+    if (code != UNINST_OK)
+        return code;
+    if (named)
+        NoteWhetherPresent(file);
+    else
+        file->exists = 0;
     return UNINST_OK;
 }
 
@@ -224,10 +239,14 @@ int UninstFile_LoadAll(UninstFile** files, uint32_t* fileCount, const char* sect
     for (uint32_t index = 0; index < entryCount && code == UNINST_OK; ++index) {
         UninstFile file;
         memset(&file, 0, sizeof file);
-        code = UninstFile_Load(&file, index, section, basePath, dataFile);
+        bool named = false;
+        code = ReadFileEntry(&file, index, section, basePath, dataFile, &named);
         if (code != UNINST_OK)
             break;
-        if (file.exists && !IsPresentAlready(*files, &presentIndex, file.path)) {
+        // A record present before this load is skipped without asking for the file.
+        if (named && !IsPresentAlready(*files, &presentIndex, file.path))
+            NoteWhetherPresent(&file);
+        if (file.exists) {
             if (!UninstArray_Grow(files, &capacity, present + kept)) {
                 code = UNINST_ERR_NO_MEMORY;
                 break;
