@@ -115,8 +115,8 @@ struct ProtectedFolderSet {
     int isComplete;
 };
 ProtectedFolderSet* ProtectedFolderSet_Create(const char* programFolder, unsigned flags);
-// Gathering the system's part of a set asks the shell for every folder it can name, a
-// tenth of a second under some platforms.  A program that will ask the guard later and
+// Gathering the system's part of a set asks the shell for every folder it can name and
+// identifies each with its ancestors, a tenth of a second under some platforms.  A program that will ask the guard later and
 // waits for its user now gathers that part here on a thread of its own; every set
 // created afterwards copies it (waiting for the thread if need be) instead of asking
 // the shell again, until the next call gathers anew or the drop below.  Without it
