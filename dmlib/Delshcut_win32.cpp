@@ -48,8 +48,7 @@ void ForEachShortcutInFolder(const char* folder, ShortcutVisitor visit, void* co
 void ForEachShortcutToCheck(const char* folder, ShortcutVisitor visit, void* context)
 {
     char path[DM_MAX_PATH];
-    UINT length = GetWindowsDirectoryA(path, DM_MAX_PATH);
-    if (length > 0 && length < DM_MAX_PATH)
+    if (GetPlatformFolder(GetWindowsDirectoryA, path))
         ForEachShortcutInFolder(path, visit, context);
     // A folder whose path was not had is not searched: an empty path would mean the
     // root of the current drive.

@@ -194,9 +194,8 @@ bool AddFolderAndAncestors(SetBuilder* builder, const char* path, bool includeSe
 // Without the system's own folders nothing could be judged.
 bool AddSystemFolder(SetBuilder* set, UINT(WINAPI* getFolder)(LPSTR, UINT), char* folder)
 {
-    UINT length = getFolder(folder, DM_MAX_PATH);
     FolderIdentity identity;
-    if (length == 0 || length >= DM_MAX_PATH || !GetFolderIdentity(folder, &identity))
+    if (!GetPlatformFolder(getFolder, folder) || !GetFolderIdentity(folder, &identity))
         return false;
     return AddFolderAndAncestors(set, folder, true);
 }

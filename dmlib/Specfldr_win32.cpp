@@ -17,3 +17,12 @@ int GetSpecialFolderPath(int folderId, char* out, int outSize)
     FreeItemIDList(itemList);
     return 1;
 }
+
+int GetPlatformFolder(UINT(WINAPI* getFolder)(LPSTR, UINT), char* out)
+{
+    const UINT length = getFolder(out, DM_MAX_PATH);
+    if (length > 0 && length < DM_MAX_PATH)
+        return 1;
+    out[0] = '\0';
+    return 0;
+}

@@ -170,6 +170,10 @@ void ForEachShortcutInFolder(const char* folder, ShortcutVisitor visit, void* co
 void ForEachShortcutToCheck(const char* folder, ShortcutVisitor visit, void* context);
 int CreateShortcut(const char* linkPath, const char* target);
 int GetSpecialFolderPath(int folderId, char* out, int outSize);
+// The Windows or the system folder (getFolder is GetWindowsDirectoryA or
+// GetSystemDirectoryA) into out, DM_MAX_PATH bytes; 0 and "" when it cannot be had
+// whole, since a cut or empty path would stand for another folder.
+int GetPlatformFolder(UINT(WINAPI* getFolder)(LPSTR, UINT), char* out);
 // Releases a shell item list (the shell's own record; declared here without its header).
 void FreeItemIDList(struct _ITEMIDLIST* itemList);
 int ResolveShortcut(HWND window, const char* linkPath, char* out, int outSize);

@@ -92,8 +92,7 @@ int AddFileToWininitIni(const char* destination, const char* source)
         return 0;
 
     char windowsDir[DM_MAX_PATH];
-    UINT length = GetWindowsDirectoryA(windowsDir, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH)
+    if (!GetPlatformFolder(GetWindowsDirectoryA, windowsDir))
         return 0;
     char path[DM_MAX_PATH];
     BuildPathFromDirAndFname(windowsDir, "wininit.ini", path, DM_MAX_PATH);

@@ -130,8 +130,8 @@ void WriteLaterKeyLine(const char* fileName, const char* section, const char* ke
                        unsigned occurrence, const char* value)
 {
     char path[DM_MAX_PATH];
-    UINT length = GetWindowsDirectoryA(path, sizeof path);
-    if (length == 0 || length + 1 + lstrlenA(fileName) >= sizeof path)
+    if (!GetPlatformFolder(GetWindowsDirectoryA, path) ||
+        lstrlenA(path) + 1 + lstrlenA(fileName) >= static_cast<int>(sizeof path))
         return;
     lstrcatA(path, "\\");
     lstrcatA(path, fileName);

@@ -249,12 +249,8 @@ int Uninstall_InsertTrueBasePath(const char* basePath, char* path, int size)
 {
     char windowsDir[DM_MAX_PATH];
     char systemDir[DM_MAX_PATH];
-    UINT length = GetWindowsDirectoryA(windowsDir, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH)
-        windowsDir[0] = '\0';
-    length = GetSystemDirectoryA(systemDir, DM_MAX_PATH);
-    if (length == 0 || length >= DM_MAX_PATH)
-        systemDir[0] = '\0';
+    GetPlatformFolder(GetWindowsDirectoryA, windowsDir);
+    GetPlatformFolder(GetSystemDirectoryA, systemDir);
     return Uninstall_ExpandPathToken(basePath, windowsDir, systemDir, path, size);
 }
 

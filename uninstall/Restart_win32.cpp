@@ -127,8 +127,8 @@ bool IsBelowTempFolder(const char* folder)
     DWORD length = GetTempPathA(DM_MAX_PATH, temp);
     if (length == 0 || length >= DM_MAX_PATH)
         temp[0] = '\0';
-    length = GetWindowsDirectoryA(systemTemp, DM_MAX_PATH);
-    if (length == 0 || length + 5 >= DM_MAX_PATH)
+    if (!GetPlatformFolder(GetWindowsDirectoryA, systemTemp) ||
+        lstrlenA(systemTemp) + 5 >= DM_MAX_PATH)
         systemTemp[0] = '\0';
     else
         BuildPathFromDirAndFname(systemTemp, "Temp", systemTemp, sizeof systemTemp);
